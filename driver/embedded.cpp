@@ -1,0 +1,10 @@
+// Access to the configuration image embedded by config_blob.S.
+#include "driver/config.h"
+
+extern "C" const uint8_t intro_config_image[];
+
+namespace cfg {
+
+const uint8_t* EmbeddedImage() { return intro_config_image; }
+
+}  // namespace cfg

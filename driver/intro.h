@@ -1,0 +1,47 @@
+// The intro driver: start-up, the frame loop with its three passes, shutdown.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/config.h"
+#include "platform/platform.h"
+
+namespace drv {
+
+struct IntroOptions {
+    plat::RuntimeOptions runtime;      // defaults: a real window, the real clock
+    const uint8_t* image = nullptr;    // configuration image; null: the embedded one
+    int frameLimit = 0;                // frames to draw before leaving the loop; 0: no limit
+    // Called after a frame is drawn and its stamp taken, before the flip, so
+    // the back buffer holds the finished frame.
+    void (*afterFrame)(int frameNumber, void* user) = nullptr;
+    void* user = nullptr;
+};
+
+// Driver state, written only by RunIntro on the main thread; readable by the
+// afterFrame hook and by tests.
+struct DriverState {
+    cfg::IntroSettings settings;
+    uint32_t sineBobTexture, backgroundTexture, logoOneTexture;   // 0 when not made
+    uint32_t objectTexture, logoTwoTexture, logoThreeTexture;
+    int32_t frameRate;      // frames per second: 70
+    int32_t framePeriod;    // ms: round(1000 / 70) = 14
+    uint32_t frameStamp;    // tick count at the end of the last drawn frame; 0 at start
+    int lastEvent;
+    int framesDrawn;
+    int loopIterations;
+};
+const DriverState& State();
+
+// A frame is due when strictly more than `period` ms passed since `stamp`,
+// the difference taken as unsigned 32 bits (the tick count wraps).
+inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uint32_t(now - stamp) > period; }
+
+// Texts handed to the scrollers.
+std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "
+std::string WrapScrollTwoText(const std::string& text);   // "   " + text + "   "
+
+// Runs the whole intro. Returns the process exit code, which is always 0.
+int RunIntro(const IntroOptions& options);
+
+}  // namespace drv

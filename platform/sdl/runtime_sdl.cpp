@@ -1,0 +1,276 @@
+// SDL2 backend of the runtime services: clock, threads, message boxes, the
+// window with its legacy OpenGL context, window events and the Escape key.
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace plat {
+
+namespace {
+
+// Runtime record: written by StartRuntime/StopRuntime and the window
+// procedures, all on the main thread.
+struct RuntimeState {
+    RuntimeOptions options;
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullScreenMode = false;      // ChangeDisplayMode succeeded
+    SDL_DisplayMode mode{};
+    SDL_threadID mainThread = 0;
+};
+RuntimeState gRuntime;
+
+// The virtual clock is read by any thread; only the main thread advances it.
+// Relaxed ordering is enough: it is a counter, not a guard for other data.
+std::atomic<bool> gVirtualClock{false};
+std::atomic<uint32_t> gVirtualNow{0};
+
+// Set by the event watch (main thread, inside event pumping) when an Escape
+// key-down arrives, cleared by QueryEscapeKey.
+std::atomic<bool> gEscapePressed{false};
+
+int SDLCALL WatchEvents(void*, SDL_Event* event) {
+    if (event->type == SDL_KEYDOWN && event->key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+        gEscapePressed.store(true, std::memory_order_relaxed);
+    return 1;
+}
+
+bool IsMainThread() {
+    return gRuntime.mainThread == 0 || SDL_ThreadID() == gRuntime.mainThread;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+bool StartRuntime(const RuntimeOptions& options, std::string* why) {
+    gRuntime.options = options;
+    gRuntime.mainThread = SDL_ThreadID();
+    if (options.virtualClock) SetVirtualClock(true, options.clockStartMs);
+    if (options.seeded) SeedRandom(options.randomSeed);
+
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    bool driverChosen = options.offscreen || (requested && *requested);
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!driverChosen && !(x11 && *x11) && !(wayland && *wayland)) {
+        if (why) *why = "no display available (DISPLAY is not set)";
+        return false;
+    }
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        if (why) *why = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    gRuntime.videoUp = true;
+    // Without a display SDL quietly picks its offscreen driver; a program that
+    // was not asked to run offscreen would then run invisibly.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !driverChosen) {
+        if (why) *why = "no display available (DISPLAY is not set)";
+        SDL_Quit();
+        gRuntime.videoUp = false;
+        return false;
+    }
+    SDL_AddEventWatch(WatchEvents, nullptr);
+    return true;
+}
+
+void StopRuntime() {
+    CloseWindow();
+    if (gRuntime.videoUp) {
+        SDL_DelEventWatch(WatchEvents, nullptr);
+        SDL_Quit();
+    }
+    gRuntime.videoUp = false;
+    gRuntime.fullScreenMode = false;
+}
+
+const RuntimeOptions& Options() { return gRuntime.options; }
+
+// ---------------------------------------------------------------------------
+uint32_t TickCount() {
+    if (gVirtualClock.load(std::memory_order_relaxed)) return gVirtualNow.load(std::memory_order_relaxed);
+    return SDL_GetTicks();
+}
+
+void SleepMs(uint32_t ms) {
+    if (gVirtualClock.load(std::memory_order_relaxed) && IsMainThread()) {
+        gVirtualNow.fetch_add(ms, std::memory_order_relaxed);
+        return;
+    }
+    SDL_Delay(ms);
+}
+
+void SetVirtualClock(bool on, uint32_t nowMs) {
+    if (gRuntime.mainThread == 0) gRuntime.mainThread = SDL_ThreadID();
+    gVirtualNow.store(nowMs, std::memory_order_relaxed);
+    gVirtualClock.store(on, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------
+struct Thread {
+    SDL_Thread* handle;
+};
+
+Thread* StartThread(int (*entry)(void*), void* argument, const char* name) {
+    SDL_Thread* handle = SDL_CreateThread(entry, name, argument);
+    if (!handle) return nullptr;
+    auto* thread = new (std::nothrow) Thread{handle};
+    if (!thread) {
+        SDL_WaitThread(handle, nullptr);
+        return nullptr;
+    }
+    return thread;
+}
+
+void RaiseThreadPriority() {
+    if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);   // a refusal here is fine too
+}
+
+void WaitThread(Thread* thread) {
+    if (!thread) return;
+    SDL_WaitThread(thread->handle, nullptr);
+    delete thread;
+}
+
+// ---------------------------------------------------------------------------
+void ShowCreditBox(const char* caption, const char* text) {
+    if (gRuntime.options.offscreen) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
+}
+
+int AskYesNo(const char* caption, const char* text) {
+    if (gRuntime.options.presetAnswer) return gRuntime.options.presetAnswer;
+    if (gRuntime.options.offscreen) return kAnswerOther;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kAnswerNo, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = kAnswerOther;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return kAnswerOther;
+    return pressed == kAnswerYes || pressed == kAnswerNo ? pressed : kAnswerOther;
+}
+
+// ---------------------------------------------------------------------------
+bool ChangeDisplayMode(int width, int height, int bits) {
+    if (!gRuntime.videoUp) return false;
+    SDL_DisplayMode want{};
+    want.w = width;
+    want.h = height;
+    want.format = bits == 32 || bits == 24 ? SDL_PIXELFORMAT_RGB888 : 0;
+    SDL_DisplayMode found{};
+    if (!SDL_GetClosestDisplayMode(0, &want, &found)) return false;
+    if (found.w != width || found.h != height || SDL_BITSPERPIXEL(found.format) < 24) return false;
+    gRuntime.mode = found;
+    gRuntime.fullScreenMode = true;
+    return true;
+}
+
+bool OpenWindow(const char* title, int width, int height, WindowKind kind) {
+    if (!gRuntime.videoUp) return false;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A legacy context: without a profile mask SDL makes a compatibility
+    // context, where immediate mode and display lists work.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool full = kind == WindowKind::FullScreen && gRuntime.fullScreenMode;
+    if (full) {
+        flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
+        x = y = 0;
+    }
+    if (gRuntime.options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    gRuntime.window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (!gRuntime.window) return false;
+    if (full) {
+        SDL_SetWindowDisplayMode(gRuntime.window, &gRuntime.mode);
+        SDL_SetWindowFullscreen(gRuntime.window, SDL_WINDOW_FULLSCREEN);
+    }
+    gRuntime.context = SDL_GL_CreateContext(gRuntime.window);
+    if (!gRuntime.context) {
+        SDL_DestroyWindow(gRuntime.window);
+        gRuntime.window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(gRuntime.window, gRuntime.context);
+    if (!gRuntime.options.offscreen) {
+        SDL_RaiseWindow(gRuntime.window);
+        SDL_SetWindowInputFocus(gRuntime.window);
+    }
+    return true;
+}
+
+bool WindowExists() { return gRuntime.window != nullptr; }
+
+void GetClientSize(int* width, int* height) {
+    int w = 0, h = 0;
+    if (gRuntime.window) SDL_GL_GetDrawableSize(gRuntime.window, &w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+int PollWindowEvent() {
+    if (!gRuntime.videoUp) return kEventNone;
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return kEventNone;
+    if (event.type == SDL_QUIT) return kEventClose;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return kEventClose;
+    return kEventOther;
+}
+
+void SwapWindow() {
+    if (gRuntime.window) SDL_GL_SwapWindow(gRuntime.window);
+}
+
+void DeleteGlContext() {
+    if (gRuntime.context) SDL_GL_DeleteContext(gRuntime.context);
+    gRuntime.context = nullptr;
+}
+
+void CloseWindow() {
+    DeleteGlContext();
+    if (gRuntime.window) SDL_DestroyWindow(gRuntime.window);
+    gRuntime.window = nullptr;
+}
+
+int QueryEscapeKey() {
+    if (!gRuntime.videoUp) return 0;
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    bool down = keys && SDL_SCANCODE_ESCAPE < count && keys[SDL_SCANCODE_ESCAPE];
+    bool pressed = gEscapePressed.exchange(false, std::memory_order_relaxed);
+    return (down ? 0x8000 : 0) | (pressed ? 1 : 0);
+}
+
+void InjectEscape() { gEscapePressed.store(true, std::memory_order_relaxed); }
+
+void InjectCloseRequest() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace plat
