@@ -268,13 +268,13 @@ def p_groove():
     return p
 
 
-def p_verse(theme, fill=False):
+def p_verse(theme, fill=False, crash=False):
     p = Pattern(4)
     for bar in range(4):
         if fill and bar == 3:
             fill_bar(p, bar)
         else:
-            groove_bar(p, bar)
+            groove_bar(p, bar, crash=crash and bar == 0)
     bass_drive(p, VERSE)
     arps(p, VERSE, base_vol=34)
     melody(p, theme)
@@ -376,7 +376,7 @@ def patterns():
         p_chorus(THEME_B2, fill=True, crash=False),  # 5  chorus, answer
         p_break(),                               # 6  breakdown with bells
         p_build(),                               # 7  build-up
-        p_verse(THEME_A, fill=False),            # 8  theme A again, full band
+        p_verse(THEME_A, crash=True),            # 8  theme A again after the build
         p_chorus(THEME_B, shift=0),              # 9  chorus
         p_bridge(),                              # 10 bridge, on the dominant
         p_chorus(THEME_B2, crash=True),          # 11 chorus, answer
