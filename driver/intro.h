@@ -1,7 +1,9 @@
 // The intro driver: start-up, the frame loop with its three passes, shutdown.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "driver/config.h"
 #include "platform/platform.h"
@@ -36,6 +38,10 @@ const DriverState& State();
 // A frame is due when strictly more than `period` ms passed since `stamp`,
 // the difference taken as unsigned 32 bits (the tick count wraps).
 inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uint32_t(now - stamp) > period; }
+
+// Float to integer as the driver converts fields every frame: to nearest,
+// ties to even (2.5 -> 2, 3.5 -> 4).
+inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
 // Texts handed to the scrollers.
 std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "

@@ -1,0 +1,93 @@
+# Shared helpers of the end-to-end tests: a private Xvfb, finding windows,
+# keys, screenshots. Sourced by the test scripts; INTRO and XCLOSE are set by
+# CTest.
+set -euo pipefail
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+    [[ -n "$APP_PID" ]] && kill -9 "$APP_PID" 2>/dev/null || true
+    [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f "$WORK/stderr" ]] && { echo "--- program stderr:" >&2; cat "$WORK/stderr" >&2; }
+    exit 1
+}
+
+# start_xvfb WIDTHxHEIGHT: a private X server; sets DISPLAY.
+start_xvfb() {
+    exec 9>"$WORK/displayfd"
+    Xvfb -displayfd 9 -screen 0 "${1}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [[ -s "$WORK/displayfd" ]] && break
+        sleep 0.05
+    done
+    [[ -s "$WORK/displayfd" ]] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+    exec 9>&-
+}
+
+# Top-level windows as lines "id WIDTHxHEIGHT+X+Y title".
+windows() {
+    xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": ([^)]*) *\([0-9]*x[0-9]*+-*[0-9]*+-*[0-9]*\).*/\1 \3 \2/p'
+}
+
+# wait_window TITLE [GEOMETRY-PATTERN]: waits up to 10 s; prints the line.
+wait_window() {
+    local line
+    for _ in $(seq 200); do
+        line=$(windows | awk -v t="$1" -v g="${2:-.}" '{ title = $0; sub(/^[^ ]* [^ ]* /, "", title) } title == t && $2 ~ g { print; exit }')
+        if [[ -n "$line" ]]; then echo "$line"; return 0; fi
+        app_alive || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+app_alive() { [[ -z "$APP_PID" ]] || kill -0 "$APP_PID" 2>/dev/null; }
+
+# press KEY at the centre of the window with geometry WxH+X+Y (keys go to the
+# window under the pointer: there is no window manager).
+press_in() {
+    local geometry=$1 key=$2 w h x y
+    IFS='x+' read -r w h x y <<<"$geometry"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 0.1
+    xdotool keydown "$key"
+    sleep 0.1
+    xdotool keyup "$key"
+}
+
+start_app() {
+    "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
+    APP_PID=$!
+}
+
+# wait_exit SECONDS: waits for the program; sets EXIT_CODE. (Not in a
+# command substitution: only this shell can wait for its child.)
+wait_exit() {
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            wait "$APP_PID" && EXIT_CODE=0 || EXIT_CODE=$?
+            APP_PID=""
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "program still running after $1 s"
+}
+
+# Answers the "Fullscreen?" box: Escape = No, Return = Yes.
+answer_question() {
+    local box
+    box=$(wait_window "<ZQ>" '^[0-9]+x[0-9]+' ) || fail "no question box"
+    [[ "$(echo "$box" | cut -d' ' -f2)" == 800x600* ]] && fail "window opened without a question"
+    press_in "$(echo "$box" | cut -d' ' -f2)" "$1"
+}
