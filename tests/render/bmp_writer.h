@@ -1,0 +1,87 @@
+// Writes small Windows bitmaps in memory for the decoder and texture tests and
+// the decoder's fuzz seeds: 4-, 8- or 24-bit, bottom-up or top-down, with a
+// colour table of any length.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace testing_support {
+
+struct BmpSpec {
+    int32_t width = 0;
+    int32_t height = 0;                 // rows; stored negative when topDown
+    int32_t depth = 24;                 // 4, 8 or 24
+    bool topDown = false;
+    std::vector<uint32_t> palette;      // 0x00BBGGRR entries (4 and 8 bits)
+    // Row-major from the top-left pixel: colour indices for 4 and 8 bits,
+    // 0x00BBGGRR values for 24 bits.
+    std::vector<uint32_t> pixels;
+};
+
+inline void PutU16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+inline void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+// Field offsets that tests patch.
+enum BmpField : size_t {
+    kBmpPixelOffset = 10, kBmpHeaderSize = 14, kBmpWidth = 18, kBmpHeight = 22,
+    kBmpDepth = 28, kBmpCompression = 30, kBmpColoursUsed = 46,
+};
+
+inline std::vector<uint8_t> WriteBmp(const BmpSpec& spec) {
+    const size_t rowBytes = (size_t(spec.width) * spec.depth + 7) / 8;
+    const size_t stride = (rowBytes + 3) & ~size_t(3);
+    const size_t tableBytes = spec.depth <= 8 ? spec.palette.size() * 4 : 0;
+    const size_t pixelOffset = 14 + 40 + tableBytes;
+    std::vector<uint8_t> b(pixelOffset + stride * size_t(spec.height), 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutU32(b, 2, uint32_t(b.size()));
+    PutU32(b, kBmpPixelOffset, uint32_t(pixelOffset));
+    PutU32(b, kBmpHeaderSize, 40);
+    PutU32(b, kBmpWidth, uint32_t(spec.width));
+    PutU32(b, kBmpHeight, uint32_t(spec.topDown ? -spec.height : spec.height));
+    PutU16(b, 26, 1);
+    PutU16(b, kBmpDepth, uint32_t(spec.depth));
+    PutU32(b, 34, uint32_t(stride * spec.height));
+    PutU32(b, kBmpColoursUsed, spec.depth <= 8 ? uint32_t(spec.palette.size()) : 0);
+    for (size_t i = 0; spec.depth <= 8 && i < spec.palette.size(); ++i) {
+        const uint32_t c = spec.palette[i];
+        b[54 + 4 * i] = uint8_t(c >> 16);   // blue
+        b[55 + 4 * i] = uint8_t(c >> 8);    // green
+        b[56 + 4 * i] = uint8_t(c);         // red
+    }
+    for (int32_t y = 0; y < spec.height; ++y) {
+        const int32_t stored = spec.topDown ? y : spec.height - 1 - y;
+        uint8_t* row = b.data() + pixelOffset + size_t(stored) * stride;
+        for (int32_t x = 0; x < spec.width; ++x) {
+            const uint32_t v = spec.pixels[size_t(y) * spec.width + x];
+            switch (spec.depth) {
+            case 4: row[x / 2] |= uint8_t((x & 1) ? (v & 15) : (v & 15) << 4); break;
+            case 8: row[x] = uint8_t(v); break;
+            default:
+                row[3 * x] = uint8_t(v >> 16);
+                row[3 * x + 1] = uint8_t(v >> 8);
+                row[3 * x + 2] = uint8_t(v);
+                break;
+            }
+        }
+    }
+    return b;
+}
+
+// A 24-bit bottom-up bitmap of the given pixels (row-major from the top-left).
+inline std::vector<uint8_t> WriteBmp24(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixels = pixels;
+    return WriteBmp(spec);
+}
+
+}  // namespace testing_support
