@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/image.h"
 #include "render/display.h"
 #include "render/gl.h"
 #include "render/resources.h"
+#include "render/texture.h"
 
 namespace drv {
 
@@ -21,8 +23,29 @@ const char kTitle[] = "<ZQ>";
 // Start-up steps 8 to 19: set-ups, textures, fonts, texts and music.
 void SetUpEffects(const uint8_t* image) {
     const cfg::IntroSettings& s = gState.settings;
-    (void)image;
-    (void)s;
+
+    // 9-14. Each image block that is on becomes a texture through image slot
+    // 1000; only the object texture (TEXEIMG) repeats instead of clamping.
+    struct ImageTexture {
+        int32_t on;
+        const char* marker;
+        int32_t clamp;
+        uint32_t* texture;
+    };
+    const ImageTexture textures[] = {
+        {s.sbobdat1, "SBOBIMG", 1, &gState.sineBobTexture},
+        {s.backdat1, "BACKIMG", 1, &gState.backgroundTexture},
+        {s.log1dat1, "LOG1IMG", 1, &gState.logoOneTexture},
+        {s.dtexdat1, "TEXEIMG", 0, &gState.objectTexture},
+        {s.log2dat1, "LOG2IMG", 1, &gState.logoTwoTexture},
+        {s.log3dat1, "LOG3IMG", 1, &gState.logoThreeTexture},
+    };
+    for (const ImageTexture& t : textures) {
+        if (t.on == 0) continue;
+        const cfg::Slot slot = cfg::SlotOf(image, t.marker);
+        plat::LoadImageFromMemory(gfx::kTextureSlot, slot.data, slot.size);
+        *t.texture = gfx::MakeTexture(0, 0, 1, t.clamp);
+    }
     gState.frameRate = 70;
     gState.framePeriod = int32_t(std::lround(1000.0 / gState.frameRate));
 }
@@ -52,6 +75,7 @@ void DrawFrame(const IntroOptions& options) {
 
 // Shutdown steps 2 and 3.
 void StopRuntimeServices() {
+    plat::ReleaseImages();
     plat::StopRuntime();
     plat::StopProgramHeap();
 }

@@ -1,0 +1,65 @@
+// MakeTexture: colour key, column-by-column texel order, filters, clamping.
+#include "render/texture.h"
+
+#include <vector>
+
+#include "platform/image.h"
+#include "render/gl.h"
+
+namespace gfx {
+
+uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int32_t clamp) {
+    if (filter < 0 || filter > 2) return 0;
+
+    const int32_t w = plat::ImageWidth(kTextureSlot);
+    const int32_t h = plat::ImageHeight(kTextureSlot);
+    // Four bytes per texel (red, green, blue, alpha); freed on return.
+    std::vector<uint8_t> texels(size_t(w) * size_t(h) * 4, 0);
+
+    if (orientation >= 0 && orientation <= 3) {
+        const bool xDown = orientation & 1;
+        const bool yDown = orientation & 2;
+        uint8_t* out = texels.data();
+        plat::OpenImageForReading(kTextureSlot);
+        for (int32_t i = 0; i < w; ++i) {
+            const int32_t x = xDown ? w - 1 - i : i;
+            for (int32_t j = 0; j < h; ++j) {
+                const int32_t y = yDown ? h - 1 - j : j;
+                const uint32_t v = plat::ReadPixel(x, y);
+                *out++ = uint8_t(v & 255);
+                *out++ = uint8_t((v >> 8) & 255);
+                *out++ = uint8_t((v >> 16) & 255);
+                *out++ = v == uint32_t(keyColour) ? 0 : 255;
+            }
+        }
+        plat::CloseImageForReading();
+    }
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (clamp != 0) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    // The buffer is uploaded as w texels per row: with orientation 0 texel n
+    // is pixel (n / h, n % h), the picture transposed for square images.
+    switch (filter) {
+    case 0:
+    case 1: {
+        const GLint mode = filter == 0 ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        break;
+    }
+    default:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, w, h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        break;
+    }
+    return name;
+}
+
+}  // namespace gfx
