@@ -63,9 +63,13 @@ bool StartRuntime(const RuntimeOptions& options, std::string* why) {
         return false;
     }
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else if (!driverChosen && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        if (why) *why = std::string("cannot start the video system: ") + SDL_GetError();
+        if (why) {
+            if (!driverChosen && x11 && *x11) *why = std::string("cannot connect to the display ") + x11;
+            else *why = std::string("cannot start the video system: ") + SDL_GetError();
+        }
         return false;
     }
     gRuntime.videoUp = true;
@@ -74,7 +78,7 @@ bool StartRuntime(const RuntimeOptions& options, std::string* why) {
     const char* driver = SDL_GetCurrentVideoDriver();
     bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !driverChosen) {
-        if (why) *why = "no display available (DISPLAY is not set)";
+        if (why) *why = x11 && *x11 ? std::string("cannot connect to the display ") + x11 : "no display available";
         SDL_Quit();
         gRuntime.videoUp = false;
         return false;

@@ -32,6 +32,11 @@ start_xvfb() {
     [[ -s "$WORK/displayfd" ]] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$WORK/displayfd")"
     exec 9>&-
+    for _ in $(seq 100); do
+        xwininfo -root >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "Xvfb on $DISPLAY does not answer"
 }
 
 # Top-level windows as lines "id WIDTHxHEIGHT+X+Y title".
