@@ -1,0 +1,87 @@
+// Audio output and embedded resources of the runtime.
+//
+// Glossary:
+//   sample  one signed 16-bit value of one channel
+//   frame   one left and one right sample, 4 bytes; the ring holds one frame
+//           per 32-bit word, left sample in the low half (little-endian: the
+//           left sample's bytes come first, as the device expects)
+//   ring    the looping output buffer: the device plays it round and round
+//           from frame 0 while its owner rewrites the frames it has passed
+//
+// Output format (fixed): 48,000 frames per second, 16-bit signed samples,
+// 2 channels, 192,000 bytes per second.
+//
+// Device contract: once PlayAudioRing has succeeded, the device plays the
+// ring continuously, wrapping at its end, until CloseAudioDevice, and
+// AudioBytesPlayed reports the bytes it has taken from the ring so far: a
+// 64-bit count that only grows. Bytes counted as played are never read
+// again before the ring comes round, so their owner may rewrite them.
+//
+// Two outputs:
+//   System  the sound device through SDL2 audio (its callback copies from
+//           the ring at the play position and advances an atomic counter);
+//           SDL_AUDIODRIVER chooses SDL's driver ("disk" captures the bytes).
+//   Null    no sound card: the count advances in real time with TickCount
+//           (and so follows the virtual clock when that is on); nothing is
+//           read from the ring.
+//
+// Thread rules: OpenAudioDevice, PlayAudioRing and SelectAudioOutput run on
+// the host's thread; AudioBytesPlayed and CloseAudioDevice may run on any one
+// thread at a time (the player's audio thread polls and, at a song's end,
+// closes). The ring words are std::atomic because the device reads them on
+// its own thread while the owner writes other frames of the same ring.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace plat {
+
+constexpr uint32_t kAudioRate = 48000;        // frames per second
+constexpr uint32_t kAudioFrameBytes = 4;      // 2 channels x 16 bits
+
+enum class AudioOutput { System, Null };
+
+// Output used by later OpenAudioDevice calls; System at process start.
+void SelectAudioOutput(AudioOutput output);
+AudioOutput SelectedAudioOutput();
+
+struct AudioDevice;
+// Opens the selected output in the fixed format, not yet playing. nullptr
+// when no device can be opened.
+AudioDevice* OpenAudioDevice();
+// Starts playing `frames` frames of `ring` in a loop (frames a multiple of
+// 1,024). The ring must outlive the device. False when playback cannot start.
+bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint32_t frames);
+// Bytes taken from the ring since PlayAudioRing; 0 before.
+uint64_t AudioBytesPlayed(AudioDevice* device);
+// Stops playback and releases the device. Null is allowed.
+void CloseAudioDevice(AudioDevice* device);
+
+// Packs one frame for the ring.
+inline uint32_t PackFrame(int16_t left, int16_t right) {
+    return uint32_t(uint16_t(left)) | uint32_t(uint16_t(right)) << 16;
+}
+
+// ---------------------------------------------------------------------------
+// Resources: named blobs linked into the executable (the stand-in for the
+// resources of a Windows executable). Blobs are registered before main by
+// static ResourceBlob objects (or at run time, on the main thread, before
+// anything looks them up) and live for the whole process.
+struct ResourceBlob {
+    // Registers the blob under `name` (compared byte-wise, case-sensitive).
+    ResourceBlob(const char* name, const void* data, uint32_t size);
+    ~ResourceBlob();   // unregisters
+    ResourceBlob(const ResourceBlob&) = delete;
+    ResourceBlob& operator=(const ResourceBlob&) = delete;
+
+    const char* name;
+    const void* data;
+    uint32_t size;
+    ResourceBlob* next;   // registration list, newest first
+};
+
+// The blob registered last under `name`, or nullptr.
+const ResourceBlob* FindResourceBlob(const char* name);
+
+}  // namespace plat

@@ -1,0 +1,115 @@
+// Audio output over SDL2 audio, and the dispatch between it and the null
+// output (platform/audio_null.cpp).
+//
+// Thread rules: SDL calls RingCallback on its own audio thread. The callback
+// reads ring frames with relaxed loads and then publishes the new byte count
+// with a release add; a poller that loads the count with acquire and then
+// rewrites the frames behind it is ordered after the callback's reads of
+// them, so a rewrite can never be seen by a copy that was counted as done.
+#include "platform/audio.h"
+
+#include <SDL.h>
+
+#include <new>
+
+#include "platform/audio_null.h"
+
+namespace plat {
+
+struct AudioDevice {
+    AudioOutput output;
+    NullAudio* null;                          // Null output
+    SDL_AudioDeviceID id;                     // System output; 0 = none
+    const std::atomic<uint32_t>* ring;        // set before playback starts, under the device lock
+    uint32_t ringFrames;
+    std::atomic<uint64_t> bytesPlayed;        // advanced by the callback only
+};
+
+namespace {
+AudioOutput gOutput = AudioOutput::System;   // host thread only
+
+void SDLCALL RingCallback(void* user, Uint8* stream, int length) {
+    auto* device = static_cast<AudioDevice*>(user);
+    auto* out = reinterpret_cast<uint32_t*>(stream);
+    uint32_t frames = uint32_t(length) / kAudioFrameBytes;
+    uint64_t played = device->bytesPlayed.load(std::memory_order_relaxed);   // only this thread writes it
+    uint32_t at = uint32_t((played / kAudioFrameBytes) % device->ringFrames);
+    for (uint32_t i = 0; i < frames; ++i) {
+        out[i] = device->ring[at].load(std::memory_order_relaxed);
+        if (++at == device->ringFrames) at = 0;
+    }
+    device->bytesPlayed.fetch_add(uint64_t(frames) * kAudioFrameBytes, std::memory_order_release);
+}
+
+AudioDevice* OpenSystemAudio() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    auto* device = new (std::nothrow) AudioDevice{};
+    if (!device) return nullptr;
+    device->output = AudioOutput::System;
+    SDL_AudioSpec want{};
+    want.freq = int(kAudioRate);
+    want.format = AUDIO_S16LSB;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = RingCallback;
+    want.userdata = device;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware takes, so the
+    // callback always sees the fixed format.
+    device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device->id == 0) {
+        delete device;
+        return nullptr;
+    }
+    return device;
+}
+}  // namespace
+
+void SelectAudioOutput(AudioOutput output) { gOutput = output; }
+AudioOutput SelectedAudioOutput() { return gOutput; }
+
+AudioDevice* OpenAudioDevice() {
+    if (gOutput == AudioOutput::System) return OpenSystemAudio();
+    NullAudio* null = OpenNullAudio();
+    if (!null) return nullptr;
+    auto* device = new (std::nothrow) AudioDevice{};
+    if (!device) {
+        CloseNullAudio(null);
+        return nullptr;
+    }
+    device->output = AudioOutput::Null;
+    device->null = null;
+    return device;
+}
+
+bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint32_t frames) {
+    if (!device || !ring || frames == 0) return false;
+    if (device->output == AudioOutput::Null) {
+        StartNullAudio(device->null, frames);
+        return true;
+    }
+    SDL_LockAudioDevice(device->id);
+    device->ring = ring;
+    device->ringFrames = frames;
+    SDL_UnlockAudioDevice(device->id);
+    SDL_PauseAudioDevice(device->id, 0);
+    return SDL_GetAudioDeviceStatus(device->id) == SDL_AUDIO_PLAYING;
+}
+
+uint64_t AudioBytesPlayed(AudioDevice* device) {
+    if (!device) return 0;
+    if (device->output == AudioOutput::Null) return NullAudioBytesPlayed(device->null);
+    return device->bytesPlayed.load(std::memory_order_acquire);
+}
+
+void CloseAudioDevice(AudioDevice* device) {
+    if (!device) return;
+    if (device->output == AudioOutput::Null) {
+        CloseNullAudio(device->null);
+    } else {
+        SDL_CloseAudioDevice(device->id);   // waits for a callback in progress
+    }
+    delete device;
+}
+
+}  // namespace plat

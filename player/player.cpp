@@ -1,0 +1,424 @@
+// Player control and audio output: the operations of player.h, the source
+// reader the loader reads through, the audio thread and the block fill.
+//
+// Glossary:
+//   frame   one stereo output frame (left and right 16-bit samples)
+//   block   1,024 frames = 4,096 bytes, the unit of filling (21.3 ms)
+//   ring    16 blocks (65,536 bytes) that the output device plays in a loop
+//   sum     one 32-bit mix value; sums / 8,160 (255 x 32) are output units
+//
+// Threads: the host's thread runs every operation; the audio thread (from
+// the end of StartModule until its return) polls the device every 5 ms and
+// refills the blocks the device has left. No locks: the host touches the
+// song only through JumpToOrder (atomic_ref on next order / next row), and
+// the rest of the shared words below are std::atomic. The one handshake is
+// the stop word: whoever moves it from 0 first owns the teardown (the host
+// joins the thread after setting it; the audio thread at the end of a
+// no-loop song releases the device and the module itself).
+#include "player/player.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio.h"
+#include "platform/platform.h"
+#include "player/records.h"
+
+namespace xm {
+
+SongState gSong;
+
+namespace {
+int16_t gEmptyData[kGuardSamples] = {};
+}  // namespace
+const SampleRecord kEmptySample = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, gEmptyData};
+
+namespace {
+
+constexpr uint32_t kRingBlocks = 16;
+constexpr uint32_t kBlockBytes = kBlockFrames * plat::kAudioFrameBytes;   // 4,096
+constexpr uint32_t kRingFrames = kRingBlocks * kBlockFrames;
+constexpr uint32_t kPollMs = 5;
+constexpr uint32_t kSumsPerUnit = 8160;   // 255 x 32: a full voice at volume 127 reaches about half scale
+constexpr uint32_t kUnity = 1u << kGainShift;
+constexpr uint32_t kFileCacheBytes = 8192;
+
+// Output gain per master volume level: round(32768 x 10^((i - 25) / 10)),
+// 2 dB steps below unity; level 0 is 1 (almost silent, never muted).
+constexpr uint16_t kGainTable[26] = {1,    130,  164,  207,  260,  328,  413,   519,   654,
+                                     823,  1036, 1305, 1642, 2068, 2603, 3277,  4125,  5193,
+                                     6538, 8231, 10362, 13045, 16423, 20675, 26029, 32768};
+
+// Stop word values.
+enum : int32_t { kRunning = 0, kStopByHost = 1, kStopBySongEnd = 2 };
+
+// --- Player state ----------------------------------------------------------
+// Host thread only.
+plat::Thread* gThread = nullptr;
+// Host thread while no audio thread runs; the audio thread may release and
+// clear both at a no-loop song's end, after winning the stop word. The host
+// reads them again only after joining the thread.
+plat::AudioDevice* gDevice = nullptr;
+plat::Arena* gHeap = nullptr;
+// The block fill's own state: whoever runs FillBlock (host during the
+// pre-fill and offline rendering, then the audio thread).
+uint32_t gFillIndex = 0;       // next ring block to write, 0 ... 15
+bool gNoLoop = false;          // set by StartModule before any fill
+// Host sets kStopByHost and then joins, so the thread needs no ordering from
+// this word beyond seeing it eventually: relaxed. The audio thread claims it
+// with a compare-exchange; acq_rel so its teardown is ordered after the
+// host's last store if the host got there first.
+std::atomic<int32_t> gStop{kRunning};
+// Single-word settings the host writes and the fill reads once per block;
+// no other data hangs on them, so relaxed.
+std::atomic<uint8_t> gPaused{0};
+std::atomic<uint32_t> gGain{0};     // 1 ... 32,768; 0 = never set since process start
+// Statistics: written by the fill, read by any thread; each word stands on
+// its own (a query may mix neighbouring blocks), so relaxed.
+struct StatEntry {
+    std::atomic<uint32_t> level;      // mean |left| x 65,536 + mean |right| of the block before
+    std::atomic<uint32_t> position;   // row + order x 65,536
+};
+StatEntry gStats[kRingBlocks];
+std::atomic<uint8_t> gStatIndex{0};   // entry the queries read: the block being heard
+std::atomic<uint32_t> gElapsedMs{0};  // ms of music mixed, losing each run's remainder of 1/48 ms
+std::atomic<uint32_t> gTitle[6];      // 24 title bytes, little-endian words; relaxed like the statistics
+// The ring: written by the fill behind the device's play position, read by
+// the device (see platform/audio.h for why frames are atomic words).
+std::atomic<uint32_t> gRing[kRingFrames];
+// Mix buffer: 1,024 frames of left and right sums. During a load the same
+// 8,192 bytes cache the file source's current block.
+int32_t gMix[kBlockFrames * 2];
+static_assert(sizeof gMix == kFileCacheBytes);
+
+// --- Source reader (host thread, during a load) ----------------------------
+enum class SourceKind { None, Memory, File };
+SourceKind gSourceKind = SourceKind::None;
+const uint8_t* gSourceBase = nullptr;   // memory and resource sources
+uint64_t gSourceSize = 0;               // bytes; for a file, its size when opened
+int64_t gSourcePos = 0;                 // may run past the end: reads there deliver nothing
+std::FILE* gFile = nullptr;
+int64_t gCacheStart = -1;               // file offset of the cached block (multiple of 8,192); -1 none
+uint32_t gCacheBytes = 0;               // bytes of that block the file held
+
+uint8_t* FileCache() { return reinterpret_cast<uint8_t*>(gMix); }
+
+bool OpenSource(const void* source, uint32_t param, uint32_t flags) {
+    gSourcePos = 0;
+    gCacheStart = -1;
+    gCacheBytes = 0;
+    if (flags & FLAG_FROM_MEMORY) {
+        gSourceKind = SourceKind::Memory;
+        gSourceBase = static_cast<const uint8_t*>(source);
+        gSourceSize = param;
+        return true;
+    }
+    if (flags & FLAG_FROM_FILE) {
+        gFile = std::fopen(static_cast<const char*>(source), "rb");
+        if (!gFile) return false;
+        gSourceKind = SourceKind::File;
+        long size = -1;
+        if (std::fseek(gFile, 0, SEEK_END) == 0) size = std::ftell(gFile);
+        gSourceSize = size > 0 ? uint64_t(size) : 0;
+        return true;
+    }
+    // A resource named by a small integer (an identifier, not a text) is not
+    // in the blob table, which holds names only.
+    if (reinterpret_cast<uintptr_t>(source) < 0x10000) return false;
+    const plat::ResourceBlob* blob = plat::FindResourceBlob(static_cast<const char*>(source));
+    if (!blob) return false;
+    gSourceKind = SourceKind::Memory;
+    gSourceBase = static_cast<const uint8_t*>(blob->data);
+    gSourceSize = blob->size;
+    return true;
+}
+
+void CloseSource() {
+    if (gFile) std::fclose(gFile);
+    gFile = nullptr;
+    gSourceKind = SourceKind::None;
+    gSourceBase = nullptr;
+    gSourceSize = 0;
+}
+
+// Cached file read: the cache holds the 8,192-byte block at a multiple of
+// 8,192; bytes up to the last block boundary at or below the end of the
+// request go straight into the destination.
+void ReadFileSource(uint8_t* dest, uint32_t count) {
+    int64_t pos = gSourcePos;
+    while (count > 0) {
+        if (gCacheStart >= 0 && pos >= gCacheStart && pos < gCacheStart + gCacheBytes) {
+            uint32_t n = uint32_t(std::min<int64_t>(count, gCacheStart + gCacheBytes - pos));
+            std::memcpy(dest, FileCache() + (pos - gCacheStart), n);
+            dest += n;
+            pos += n;
+            count -= n;
+            if (count == 0) break;
+        }
+        int64_t direct = ((pos + count) & ~int64_t(kFileCacheBytes - 1)) - pos;
+        if (direct > 0) {
+            std::fseek(gFile, long(pos), SEEK_SET);
+            size_t got = std::fread(dest, 1, size_t(direct), gFile);
+            dest += direct;
+            pos += direct;
+            count -= uint32_t(direct);
+            if (got < size_t(direct) || count == 0) break;
+        }
+        gCacheStart = pos & ~int64_t(kFileCacheBytes - 1);
+        std::fseek(gFile, long(gCacheStart), SEEK_SET);
+        gCacheBytes = uint32_t(std::fread(FileCache(), 1, kFileCacheBytes, gFile));
+        if (pos >= gCacheStart + gCacheBytes) break;   // end of the file
+    }
+}
+
+// --- Statistics and title --------------------------------------------------
+void ClearStatistics() {
+    gStatIndex.store(0, std::memory_order_relaxed);
+    gElapsedMs.store(0, std::memory_order_relaxed);
+    for (StatEntry& entry : gStats) {
+        entry.level.store(0, std::memory_order_relaxed);
+        entry.position.store(0, std::memory_order_relaxed);
+    }
+    for (auto& word : gTitle) word.store(0, std::memory_order_relaxed);
+}
+
+void StoreTitle(const uint8_t title[24]) {
+    for (int i = 0; i < 6; ++i) {
+        uint32_t word = uint32_t(title[4 * i]) | uint32_t(title[4 * i + 1]) << 8 |
+                        uint32_t(title[4 * i + 2]) << 16 | uint32_t(title[4 * i + 3]) << 24;
+        gTitle[i].store(word, std::memory_order_relaxed);
+    }
+}
+
+// Releases the device and the module and clears what the queries read.
+// Called by the host (no audio thread running) or by the audio thread that
+// won the stop word.
+void ReleaseSong() {
+    gFillIndex = 0;
+    if (gDevice) {
+        plat::AudioDevice* device = gDevice;
+        gDevice = nullptr;
+        plat::CloseAudioDevice(device);
+    }
+    if (gHeap) {
+        plat::Arena* heap = gHeap;
+        gHeap = nullptr;
+        plat::DestroyArena(heap);
+        ClearStatistics();
+    }
+}
+
+// --- Block fill --------------------------------------------------------------
+// Fills ring block gFillIndex and advances it. Returns false, with the block
+// abandoned, when a no-loop song ended during the block.
+bool FillBlock() {
+    std::memset(gMix, 0, sizeof gMix);
+    if (!gPaused.load(std::memory_order_relaxed)) {
+        int32_t framesLeft = int32_t(kBlockFrames);
+        int32_t tickLeft = gSong.samplesLeftInTick;
+        int32_t* out = gMix;
+        uint32_t elapsed = gElapsedMs.load(std::memory_order_relaxed);   // only the fill writes it
+        while (framesLeft > 0) {
+            if (tickLeft <= 0) {
+                if (!PlayTick(gNoLoop)) return false;
+                tickLeft = gSong.samplesPerTick > 0 ? gSong.samplesPerTick : 1;
+                if (++gSong.tick >= gSong.speed + gSong.patternDelayTicks) {
+                    gSong.tick = 0;
+                    gSong.patternDelayTicks = 0;
+                }
+            }
+            int32_t n = tickLeft < framesLeft ? tickLeft : framesLeft;
+            MixVoices(out, n);
+            elapsed += uint32_t(n) * 20 / 960;
+            out += 2 * n;
+            tickLeft -= n;
+            framesLeft -= n;
+        }
+        gElapsedMs.store(elapsed, std::memory_order_relaxed);
+        gSong.samplesLeftInTick = tickLeft;
+        gStats[gFillIndex].position.store(uint32_t(gSong.row) + uint32_t(gSong.order) * 65536u,
+                                          std::memory_order_relaxed);
+    }
+
+    uint32_t gain = gGain.load(std::memory_order_relaxed);
+    uint32_t leftSum = 0, rightSum = 0;
+    std::atomic<uint32_t>* block = gRing + gFillIndex * kBlockFrames;
+    for (uint32_t i = 0; i < kBlockFrames; ++i) {
+        int16_t left = ConvertSum(gMix[2 * i], gain, &leftSum);
+        int16_t right = ConvertSum(gMix[2 * i + 1], gain, &rightSum);
+        block[i].store(plat::PackFrame(left, right), std::memory_order_relaxed);
+    }
+    gFillIndex = (gFillIndex + 1) % kRingBlocks;
+    gStats[gFillIndex].level.store((leftSum / kBlockFrames) * 65536u + rightSum / kBlockFrames,
+                                   std::memory_order_relaxed);
+    return true;
+}
+
+// --- Audio thread ------------------------------------------------------------
+int AudioThread(void*) {
+    plat::RaiseThreadPriority();
+    for (;;) {
+        uint32_t playBlock = uint32_t(plat::AudioBytesPlayed(gDevice) / kBlockBytes % kRingBlocks);
+        for (;;) {
+            plat::SleepMs(kPollMs);
+            if (gStop.load(std::memory_order_relaxed) != kRunning) return 0;
+            if (gFillIndex == playBlock) break;   // filled up to the block being played
+            if (!gPaused.load(std::memory_order_relaxed))
+                gStatIndex.store(uint8_t((gStatIndex.load(std::memory_order_relaxed) + 1) % kRingBlocks),
+                                 std::memory_order_relaxed);
+            if (!FillBlock()) {
+                // End of a no-loop song: the queued music is dropped with the
+                // device. When the host is already stopping, it releases.
+                int32_t expected = kRunning;
+                if (gStop.compare_exchange_strong(expected, kStopBySongEnd, std::memory_order_acq_rel))
+                    ReleaseSong();
+                return 0;
+            }
+        }
+    }
+}
+
+// Stops, then loads the module into a fresh module heap. False on failure
+// (with everything released).
+bool LoadSong(const void* source, uint32_t param, uint32_t flags) {
+    gNoLoop = (flags & FLAG_NO_LOOP) != 0;
+    gPaused.store((flags & FLAG_START_PAUSED) ? 1 : 0, std::memory_order_relaxed);
+    if (gGain.load(std::memory_order_relaxed) == 0) gGain.store(kUnity, std::memory_order_relaxed);
+    gHeap = plat::CreateArena(64 * 1024);
+    if (!gHeap) return false;
+    uint8_t title[24] = {};
+    bool loaded = OpenSource(source, param, flags) && LoadModule(title) != 0;
+    CloseSource();
+    if (!loaded) return false;
+    StoreTitle(title);
+    gFillIndex = 0;
+    return true;
+}
+
+}  // namespace
+
+// --- Block fill steps shared with tests ---------------------------------------
+int16_t ConvertSum(int32_t sum, uint32_t gain, uint32_t* levelSum) {
+    uint32_t magnitude = sum < 0 ? 0u - uint32_t(sum) : uint32_t(sum);
+    uint32_t m = magnitude / kSumsPerUnit;
+    if (magnitude % kSumsPerUnit >= kSumsPerUnit / 2) ++m;   // halves round up
+    if (m >= 32768) m = 32767;
+    m = (m * gain) >> kGainShift;
+    *levelSum += m;
+    return sum < 0 ? int16_t(-int32_t(m)) : int16_t(m);
+}
+
+uint32_t OutputGain() { return gGain.load(std::memory_order_relaxed); }
+
+// --- Source reader and module heap (used by the loader) ----------------------
+void ReadSource(void* dest, uint32_t count) {
+    if (gSourceKind == SourceKind::File) {
+        ReadFileSource(static_cast<uint8_t*>(dest), count);
+    } else if (gSourceKind == SourceKind::Memory && gSourcePos < int64_t(gSourceSize)) {
+        uint64_t n = std::min<uint64_t>(count, gSourceSize - uint64_t(gSourcePos));
+        std::memcpy(dest, gSourceBase + gSourcePos, size_t(n));
+    }
+    gSourcePos += count;
+}
+
+void SeekSource(int32_t offset, bool relative) {
+    int64_t target = relative ? gSourcePos + offset : int64_t(offset);
+    if (target < 0) return;
+    if (gSourceKind != SourceKind::File && target > int64_t(gSourceSize)) return;
+    gSourcePos = target;
+}
+
+uint64_t SourceBytesLeft() {
+    return gSourcePos < int64_t(gSourceSize) ? gSourceSize - uint64_t(gSourcePos) : 0;
+}
+
+void* ModuleAlloc(size_t bytes) { return plat::ArenaAlloc(gHeap, bytes); }
+
+// --- Operations ---------------------------------------------------------------
+uint32_t StartModule(const void* source, uint32_t param, uint32_t flags) {
+    StopModule();
+    if (!source) return 0;
+    // A missing device is known before loading; the Part's order (open,
+    // load, and fail at the first write) gives the same result.
+    gDevice = plat::OpenAudioDevice();
+    if (!gDevice || !LoadSong(source, param, flags)) return StopModule();
+    for (uint32_t i = 0; i < kRingBlocks; ++i)
+        if (!FillBlock()) return StopModule();   // a no-loop song shorter than the ring
+    gStop.store(kRunning, std::memory_order_relaxed);
+    if (!plat::PlayAudioRing(gDevice, gRing, kRingFrames)) return StopModule();
+    gThread = plat::StartThread(AudioThread, nullptr, "xm audio");
+    if (!gThread) return StopModule();
+    return 1;
+}
+
+uint32_t StopModule() {
+    if (gThread) {
+        gStop.store(kStopByHost, std::memory_order_relaxed);
+        plat::WaitThread(gThread);   // the thread's writes (and any release it did) happen before this returns
+        gThread = nullptr;
+    }
+    ReleaseSong();
+    return 0;
+}
+
+void PauseModule() { gPaused.store(1, std::memory_order_relaxed); }
+void ResumeModule() { gPaused.store(0, std::memory_order_relaxed); }
+
+void JumpToOrder(uint16_t order) {
+    int32_t target = order < gSong.songLength ? order : 0;   // songLength: written on this thread by the loader
+    // Row first, then the order with release: a row start that takes the new
+    // order (acquire) also sees the row 0 stored before it.
+    std::atomic_ref<int32_t>(gSong.nextRow).store(0, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(gSong.nextOrder).store(target, std::memory_order_release);
+}
+
+void SetMasterVolume(uint32_t level) {
+    gGain.store(kGainTable[level > 25 ? 25 : level], std::memory_order_relaxed);
+}
+
+uint32_t GetLevelMeter() {
+    return gStats[gStatIndex.load(std::memory_order_relaxed)].level.load(std::memory_order_relaxed);
+}
+
+uint32_t GetPosition() {
+    return gStats[gStatIndex.load(std::memory_order_relaxed)].position.load(std::memory_order_relaxed);
+}
+
+uint32_t GetElapsedMs() { return gElapsedMs.load(std::memory_order_relaxed); }
+
+const char* GetModuleTitle() {
+    thread_local char text[25];
+    for (int i = 0; i < 6; ++i) {
+        uint32_t word = gTitle[i].load(std::memory_order_relaxed);
+        for (int k = 0; k < 4; ++k) text[4 * i + k] = char(word >> (8 * k));
+    }
+    text[24] = 0;
+    return text;
+}
+
+// --- Offline rendering ---------------------------------------------------------
+uint32_t StartRender(const void* source, uint32_t param, uint32_t flags) {
+    StopModule();
+    if (!source) return 0;
+    if (!LoadSong(source, param, flags)) return StopModule();
+    return 1;
+}
+
+uint32_t RenderBlock(int16_t* out) {
+    if (gThread || !gHeap) return 0;   // live playback, or nothing loaded
+    uint32_t block = gFillIndex;
+    if (!FillBlock()) {
+        StopModule();
+        return 0;
+    }
+    for (uint32_t i = 0; i < kBlockFrames; ++i) {
+        uint32_t frame = gRing[block * kBlockFrames + i].load(std::memory_order_relaxed);
+        out[2 * i] = int16_t(frame & 0xFFFF);
+        out[2 * i + 1] = int16_t(frame >> 16);
+    }
+    if (!gPaused.load(std::memory_order_relaxed)) gStatIndex.store(uint8_t(block), std::memory_order_relaxed);
+    return 1;
+}
+
+}  // namespace xm

@@ -1,0 +1,70 @@
+// The module player: plays one XM module at a time on its own audio thread
+// through the platform's audio output (platform/audio.h).
+//
+// Thread rules: every operation here is called from one host thread. The
+// queries (GetLevelMeter, GetPosition, GetElapsedMs, GetModuleTitle) may also
+// be called from other threads; they read single words that the audio thread
+// writes, so a query may mix values of two neighbouring blocks. StartModule
+// and StopModule block (loading and the pre-fill; joining the audio thread);
+// the others return at once.
+//
+// Results: 0 means failure, anything else success.
+#pragma once
+
+#include <cstdint>
+
+namespace xm {
+
+// StartModule flags. Bit 0 is tested before bit 1; neither means a resource.
+enum : uint32_t {
+    FLAG_FROM_MEMORY = 1,    // source: the module bytes; param: their count
+    FLAG_FROM_FILE = 2,      // source: a NUL-terminated file name; param unused
+    FLAG_NO_LOOP = 8,        // stop at the end of the order list instead of looping
+    FLAG_START_PAUSED = 16,  // start with the player paused (silence, song at order 0 row 0)
+};
+// Without bits 0 and 1: source is the resource name (plat::FindResourceBlob),
+// param is unused.
+
+// Stops any song, then loads and starts the one given. Returns non-zero when
+// it plays; 0 when anything failed (no output device, unreadable or rejected
+// module, a no-loop song shorter than the pre-fill), leaving nothing open or
+// allocated. A null source only stops.
+uint32_t StartModule(const void* source, uint32_t param, uint32_t flags);
+// Stops the song and releases the thread, the device and the module. Safe at
+// any time. Returns 0.
+uint32_t StopModule();
+// Paused blocks are silence; the song, its clock and its position stand still.
+void PauseModule();
+void ResumeModule();
+// Continues at row 0 of `order` (order 0 when order is at or beyond the song
+// length) at the next row start, after the blocks already queued (up to
+// 341 ms) have been heard.
+void JumpToOrder(uint16_t order);
+// Master volume 0 ... 25 in 2 dB steps (25 = unity, 0 = gain 1 of 32,768);
+// larger values count as 25. Kept across songs.
+void SetMasterVolume(uint32_t level);
+
+// Mean absolute left sample x 65,536 + mean absolute right sample of a recent
+// block (0 ... 32,767 each); 0 when stopped.
+uint32_t GetLevelMeter();
+// row + order x 65,536 of the block being heard; 0 when stopped.
+uint32_t GetPosition();
+// Milliseconds of music mixed since the start; 0 when stopped.
+uint32_t GetElapsedMs();
+// Up to 20 printable characters of the module name; "" when stopped. The text
+// lives in a buffer of the calling thread until its next call.
+const char* GetModuleTitle();
+
+// ---------------------------------------------------------------------------
+// Offline rendering: the same load and block fill as StartModule, without
+// device or thread, for tests, benchmarks and tools. StartRender stops any
+// song and loads; RenderBlock fills the next block of 1,024 frames and copies
+// its 2,048 converted samples (left, right, ...) to `out`. It returns 0 once a
+// no-loop song has ended (the module is then released). The queries answer
+// for the block just rendered: its position, and (as during playback) the
+// level of the block before it. StopModule ends the rendering.
+constexpr uint32_t kBlockFrames = 1024;
+uint32_t StartRender(const void* source, uint32_t param, uint32_t flags);
+uint32_t RenderBlock(int16_t* out);
+
+}  // namespace xm
