@@ -1,0 +1,8 @@
+// Mirror.
+#include "effects/overlay/overlay.h"
+
+namespace fx {
+
+void DrawMirror(int32_t mode) {}
+
+}  // namespace fx
