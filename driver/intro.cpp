@@ -70,6 +70,7 @@ void SetUpEffects(const uint8_t* image) {
 // effect runs only when its block is on, with its fields as read at start-up.
 void DrawFrame(const IntroOptions& options) {
     const cfg::IntroSettings& s = gState.settings;
+    if (options.beforeFrame) options.beforeFrame(gState.framesDrawn + 1, options.user);
     gfx::ClearScreen();
 
     // First 2D pass.
