@@ -275,11 +275,10 @@ TEST_F(ControlTest, NoOutputDeviceFails) {
     else unsetenv("SDL_AUDIODRIVER");
 }
 
-// SDL's dummy driver (set for every test by CTest) takes the ring in real
-// time through the same callback as a sound card.
+// SDL's dummy driver takes the ring in real time through the same callback
+// as a sound card.
 TEST_F(ControlTest, PlaysThroughSdl) {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "runs with SDL_AUDIODRIVER=dummy";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::SelectAudioOutput(plat::AudioOutput::System);
     ASSERT_NE(Start(RowModule(4, 64)), 0u);
     uint32_t prefilled = xm::GetElapsedMs();
