@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/image.h"
+#include "player/player.h"
 #include "render/display.h"
 #include "render/gl.h"
 #include "render/resources.h"
@@ -58,7 +59,8 @@ void SetUpEffects(const uint8_t* image) {
     }
     // 16.
     if (s.scr1dat1) fx::SetupScrollerOne(WrapScrollOneText(cfg::ReadText(cfg::SlotOf(image, "SCR1TXT"))));
-    // 17. Music.
+    // 17. Music: the result is ignored (a failed start leaves the intro silent).
+    if (s.musistt1 != 0) xm::StartModule(cfg::SlotOf(image, "MUSIDAT").data, 102400, xm::FLAG_FROM_MEMORY);
     // 18.
     if (s.scr2dat1) fx::SetupScrollerTwo(WrapScrollTwoText(cfg::ReadText(cfg::SlotOf(image, "SCR2TXT"))));
     // 19.
@@ -117,6 +119,7 @@ void DrawFrame(const IntroOptions& options) {
 
 // Shutdown steps 2 and 3.
 void StopRuntimeServices() {
+    xm::StopModule();
     plat::ReleaseImages();
     plat::StopRuntime();
     plat::StopProgramHeap();
