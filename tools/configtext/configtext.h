@@ -15,8 +15,24 @@ namespace cfgtext {
 // *error to one line naming the file and the problem.
 bool BuildImage(const std::filesystem::path& tomlPath, std::vector<uint8_t>* image, std::string* error);
 
-// Writes the image as a TOML file plus slot files into `folder`.
+// Writes the image as `folder`/config.toml plus one file per filled slot.
+// BuildImage of the result gives the same image byte for byte.
 bool ExportImage(const uint8_t* image, const std::filesystem::path& folder, std::string* error);
+
+// The TOML text of an image's fields, slots naming `files[i]` for block i
+// (empty: an empty slot), in the form of the default configuration's source.
+std::string FormatToml(const uint8_t* image, const std::vector<std::string>& files, const std::vector<bool>& raw);
+
+// The meaningful bytes of a slot: a bitmap through its stated file size, a
+// text up to its NUL, a module through its last sample, never less than
+// through the last non-zero byte (so nothing is lost) and never past the
+// slot. `raw` is set when the content is not a plain text or bitmap file
+// (for example bytes after a text's NUL) and must be copied back verbatim.
+std::vector<uint8_t> SlotContent(const uint8_t* image, int blockIndex, bool* raw);
+
+// Bytes an XM module occupies, walking its headers within `size` bytes;
+// 0 when it does not look like one.
+size_t ModuleLength(const uint8_t* data, size_t size);
 
 // Reads a whole file; false with *error on failure.
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes, std::string* error);

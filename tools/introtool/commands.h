@@ -1,0 +1,19 @@
+// introtool's commands. Each returns a Status; main turns it into the
+// one-line message and the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/introtool/errors.h"
+
+namespace tool {
+
+Status ShowIntro(const std::string& intro, bool json);
+Status SetFields(const std::string& intro, const std::vector<std::string>& assignments, const std::string& out);
+Status ImportSlot(const std::string& intro, const std::string& slot, const std::string& file, const std::string& out);
+Status ExtractSlot(const std::string& intro, const std::string& slot, const std::string& file);
+Status ExportIntro(const std::string& intro, const std::string& folder);
+Status BuildIntro(const std::string& folder, const std::string& out, const std::string& base);
+
+}  // namespace tool

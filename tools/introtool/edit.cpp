@@ -1,0 +1,131 @@
+// Changing an intro: fields (set), slots (import, extract), and the round
+// trip through an editable folder (export, build).
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "driver/config.h"
+#include "tools/configtext/configtext.h"
+#include "tools/introtool/commands.h"
+#include "tools/introtool/intro_file.h"
+#include "tools/introtool/slot_check.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "MARKER.FIELD=VALUE", FIELD a name or a number from 1.
+Status ApplyAssignment(const std::string& text, uint8_t* image, const std::string& file) {
+    size_t dot = text.find('.'), equals = text.find('=');
+    if (dot == std::string::npos || equals == std::string::npos || equals < dot)
+        return Fail(Error::Usage, file, "expected MARKER.FIELD=VALUE, got '" + text + "'");
+    std::string marker = text.substr(0, dot), fieldName = text.substr(dot + 1, equals - dot - 1);
+    std::string value = text.substr(equals + 1);
+    int index = cfg::FindBlock(marker);
+    if (index < 0) return Fail(Error::UnknownBlock, file, marker);
+    const cfg::BlockInfo& block = cfg::kBlocks[index];
+    if (block.kind != cfg::BlockKind::Params)
+        return Fail(Error::UnknownField, file, marker + " is a slot; use import");
+    int number = cfg::FindField(block, fieldName);
+    if (number == 0 && !fieldName.empty() && fieldName.find_first_not_of("0123456789") == std::string::npos) {
+        long n = std::strtol(fieldName.c_str(), nullptr, 10);
+        if (n >= 1 && n <= block.fieldCount) number = int(n);
+    }
+    if (number == 0) return Fail(Error::UnknownField, file, marker + "." + fieldName);
+    const cfg::FieldInfo& field = block.fields[number - 1];
+    uint8_t* at = image + cfg::FieldOffset(block, number);
+    std::string name = marker + "." + field.name;
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    if (field.type == cfg::FieldType::Int) {
+        long long n = std::strtoll(begin, &end, 0);
+        if (value.empty() || *end != 0 || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+            return Fail(Error::WrongType, file, name + " takes a 32-bit integer, not '" + value + "'");
+        cfg::StoreInt(at, int32_t(n));
+    } else {
+        float f = std::strtof(begin, &end);
+        if (value.empty() || *end != 0 || !std::isfinite(f))
+            return Fail(Error::WrongType, file, name + " takes a number, not '" + value + "'");
+        cfg::StoreFloat(at, f);
+    }
+    return {};
+}
+
+}  // namespace
+
+Status SetFields(const std::string& introPath, const std::vector<std::string>& assignments, const std::string& out) {
+    IntroFile intro;
+    if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    for (const std::string& assignment : assignments)
+        if (Status s = ApplyAssignment(assignment, intro.image(), introPath); !s.ok()) return s;
+    return WriteOutput(out, intro.bytes, introPath);
+}
+
+Status ImportSlot(const std::string& introPath, const std::string& marker, const std::string& file,
+                  const std::string& out) {
+    IntroFile intro;
+    if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    int index = cfg::FindBlock(marker);
+    if (index < 0) return Fail(Error::UnknownBlock, introPath, marker);
+    const cfg::BlockInfo& block = cfg::kBlocks[index];
+    if (block.kind == cfg::BlockKind::Params) return Fail(Error::UnknownBlock, introPath, marker + " is not a slot; use set");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!cfgtext::ReadFile(file, &bytes, &error)) return Fail(Error::Unreadable, file, std::strerror(errno));
+    if (Status s = CheckSlotContent(intro.image(), index, bytes, file); !s.ok()) return s;
+    uint8_t* payload = intro.image() + cfg::PayloadOffset(block);
+    std::memset(payload, 0, block.payloadSize);
+    if (!bytes.empty()) std::memcpy(payload, bytes.data(), bytes.size());
+    return WriteOutput(out, intro.bytes, introPath);
+}
+
+Status ExtractSlot(const std::string& introPath, const std::string& marker, const std::string& file) {
+    IntroFile intro;
+    if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    int index = cfg::FindBlock(marker);
+    if (index < 0) return Fail(Error::UnknownBlock, introPath, marker);
+    if (cfg::kBlocks[index].kind == cfg::BlockKind::Params)
+        return Fail(Error::UnknownBlock, introPath, marker + " is not a slot");
+    bool raw = false;
+    std::vector<uint8_t> content = cfgtext::SlotContent(intro.image(), index, &raw);
+    if (raw) Warn(introPath, marker + " holds more than a plain file; writing its bytes as they are");
+    return WriteOutput(file, content);
+}
+
+Status ExportIntro(const std::string& introPath, const std::string& folder) {
+    IntroFile intro;
+    if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    std::string error;
+    if (!cfgtext::ExportImage(intro.image(), folder, &error)) return Fail(Error::CannotWrite, folder, error);
+    return {};
+}
+
+Status BuildIntro(const std::string& folder, const std::string& out, const std::string& basePath) {
+    fs::path toml = fs::path(folder) / "config.toml";
+    std::error_code code;
+    if (!fs::is_regular_file(toml, code)) return Fail(Error::BadFolder, folder, "no config.toml in it");
+    IntroFile base;
+    if (Status s = LoadIntro(basePath, &base); !s.ok()) return s;
+    std::vector<uint8_t> image;
+    std::string error;
+    if (!cfgtext::BuildImage(toml, &image, &error)) return Fail(Error::BadFolder, "", error);
+    // The same checks as import, for every filled slot.
+    for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
+        if (cfg::kBlocks[i].kind == cfg::BlockKind::Params) continue;
+        bool raw = false;
+        std::vector<uint8_t> content = cfgtext::SlotContent(image.data(), int(i), &raw);
+        if (content.empty() || raw) continue;
+        if (Status s = CheckSlotContent(image.data(), int(i), content, toml.string() + " [" + cfg::kBlocks[i].marker + "]");
+            !s.ok())
+            return s;
+    }
+    std::memcpy(base.image(), image.data(), image.size());
+    return WriteOutput(out, base.bytes, basePath);
+}
+
+}  // namespace tool

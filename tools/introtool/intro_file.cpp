@@ -1,0 +1,80 @@
+#include "tools/introtool/intro_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "driver/config_layout.h"
+#include "tools/configtext/configtext.h"
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+Status LoadIntro(const std::string& path, IntroFile* intro) {
+    intro->path = path;
+    std::string error;
+    if (!cfgtext::ReadFile(path, &intro->bytes, &error)) return Fail(Error::Unreadable, path, error.substr(error.find(": ") + 2));
+    return LocateImage(intro->bytes, path, &intro->imageOffset);
+}
+
+Status LocateImage(const std::vector<uint8_t>& bytes, const std::string& path, size_t* offset) {
+    const uint8_t first[8] = {'F', 'O', 'N', 'T', 'D', 'A', 'T', 0};
+    size_t found = 0, candidates = 0;
+    size_t bestOffset = 0;
+    uint32_t bestBlocks = 0;   // blocks of the longest partial chain
+    if (bytes.size() >= cfg::kImageBytes) {
+        const uint8_t* data = bytes.data();
+        size_t last = bytes.size() - cfg::kImageBytes;
+        for (size_t at = 0; at <= last; ++at) {
+            if (data[at] != 'F' || std::memcmp(data + at, first, 8) != 0) continue;
+            uint32_t good = 0;
+            for (const cfg::BlockInfo& block : cfg::kBlocks) {
+                const uint8_t* marker = data + at + block.markerOffset;
+                if (std::memcmp(marker, block.marker, 7) != 0 || marker[7] != 0) break;
+                ++good;
+            }
+            if (good == cfg::kBlockCount) {
+                if (candidates++ == 0) found = at;
+            } else if (good > bestBlocks) {
+                bestBlocks = good;
+                bestOffset = at;
+            }
+        }
+    }
+    if (candidates == 1) {
+        *offset = found;
+        return {};
+    }
+    if (candidates > 1) return Fail(Error::AmbiguousImage, path, std::to_string(candidates) + " complete marker chains");
+    if (bestBlocks >= 2) {
+        const cfg::BlockInfo& broken = cfg::kBlocks[bestBlocks];
+        return Fail(Error::BrokenChain, path,
+                    std::string("marker ") + broken.marker + " missing at image offset " +
+                        std::to_string(broken.markerOffset) + " (file offset " +
+                        std::to_string(bestOffset + broken.markerOffset) + ")");
+    }
+    return Fail(Error::NoImage, path);
+}
+
+Status WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& modeFrom) {
+    std::string error;
+    if (!cfgtext::WriteFileAtomic(path, bytes.data(), bytes.size(), &error))
+        return Fail(Error::CannotWrite, path, error.substr(error.find(": ") + 2));
+    if (!modeFrom.empty()) {
+        struct stat info {};
+        if (stat(modeFrom.c_str(), &info) == 0) chmod(path.c_str(), info.st_mode & 07777);
+    }
+    return {};
+}
+
+std::string DefaultIntroPath() {
+    std::error_code code;
+    fs::path self = fs::read_symlink("/proc/self/exe", code);
+    if (code) return "intro";
+    return (self.parent_path() / "intro").string();
+}
+
+}  // namespace tool

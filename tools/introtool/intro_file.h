@@ -1,0 +1,33 @@
+// An intro executable in memory and the configuration image inside it, found
+// by its chain of 27 markers at their fixed offsets. Works on any executable
+// that embeds the image, whatever platform it was built for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/introtool/errors.h"
+
+namespace tool {
+
+struct IntroFile {
+    std::string path;
+    std::vector<uint8_t> bytes;   // the whole executable
+    size_t imageOffset = 0;       // where the configuration image starts
+    uint8_t* image() { return bytes.data() + imageOffset; }
+    const uint8_t* image() const { return bytes.data() + imageOffset; }
+};
+
+// Reads the file and finds its image.
+Status LoadIntro(const std::string& path, IntroFile* intro);
+// Finds the configuration image in bytes: the one offset at which every
+// marker of the chain sits where it belongs.
+Status LocateImage(const std::vector<uint8_t>& bytes, const std::string& path, size_t* offset);
+// Writes bytes to path through a temporary file beside it, renamed into
+// place when complete; keeps the permissions of `modeFrom` when given.
+Status WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& modeFrom = {});
+// The intro built beside this introtool.
+std::string DefaultIntroPath();
+
+}  // namespace tool

@@ -1,0 +1,64 @@
+// introtool: edits the configuration image inside a copy of an intro,
+// round-trips it through an editable folder, and captures intros and modules.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "tools/introtool/commands.h"
+#include "tools/introtool/intro_file.h"
+
+int main(int argc, char** argv) {
+    using namespace tool;
+    CLI::App app{"introtool: make a new intro from an existing one without rebuilding, and capture intros and music"};
+    app.require_subcommand(1);
+    Status status;
+
+    std::string intro = DefaultIntroPath(), out, slot, file, folder, base = DefaultIntroPath();
+    bool json = false;
+    std::vector<std::string> assignments;
+
+    CLI::App* show = app.add_subcommand("show", "Print every block and field of an intro's configuration and a summary of each slot");
+    show->add_option("INTRO", intro, "the intro executable (default: the intro built beside introtool)");
+    show->add_flag("--json", json, "print JSON");
+    show->callback([&] { status = ShowIntro(intro, json); });
+
+    CLI::App* set = app.add_subcommand("set", "Change fields, writing a new executable");
+    set->add_option("INTRO", intro, "the intro executable")->required();
+    set->add_option("ASSIGNMENT", assignments, "MARKER.FIELD=VALUE; FIELD is a name or a number from 1 (STARDAT.mode=9)")
+        ->required();
+    set->add_option("-o,--output", out, "the new executable")->required();
+    set->callback([&] { status = SetFields(intro, assignments, out); });
+
+    CLI::App* import = app.add_subcommand("import", "Put a bitmap, text or XM file into a slot, writing a new executable");
+    import->add_option("INTRO", intro, "the intro executable")->required();
+    import->add_option("SLOT", slot, "the slot's marker (LOG1IMG, SCR2TXT, MUSIDAT ...)")->required();
+    import->add_option("FILE", file, "the file to put in")->required();
+    import->add_option("-o,--output", out, "the new executable")->required();
+    import->callback([&] { status = ImportSlot(intro, slot, file, out); });
+
+    CLI::App* extract = app.add_subcommand("extract", "Write a slot's content out to a file");
+    extract->add_option("INTRO", intro, "the intro executable")->required();
+    extract->add_option("SLOT", slot, "the slot's marker")->required();
+    extract->add_option("FILE", file, "the file to write")->required();
+    extract->callback([&] { status = ExtractSlot(intro, slot, file); });
+
+    CLI::App* exportCommand = app.add_subcommand("export", "Turn an intro into an editable folder (config.toml and slot files)");
+    exportCommand->add_option("INTRO", intro, "the intro executable")->required();
+    exportCommand->add_option("DIR", folder, "the folder to write")->required();
+    exportCommand->callback([&] { status = ExportIntro(intro, folder); });
+
+    CLI::App* build = app.add_subcommand("build", "Make an intro from an editable folder");
+    build->add_option("DIR", folder, "the folder with config.toml")->required();
+    build->add_option("-o,--output", out, "the new executable")->required();
+    build->add_option("--base", base, "the executable whose configuration is replaced (default: the intro beside introtool)");
+    build->callback([&] { status = BuildIntro(folder, out, base); });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);
+        std::fprintf(stderr, "introtool: %s (see introtool --help)\n", e.what());
+        return int(Error::Usage);
+    }
+    return Report(status);
+}

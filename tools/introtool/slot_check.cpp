@@ -1,0 +1,207 @@
+#include "tools/introtool/slot_check.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/config.h"
+#include "platform/image.h"
+#include "player/player.h"
+#include "tools/configtext/configtext.h"
+
+namespace tool {
+
+namespace {
+
+bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Glyph codes a font of the image has: [32, last], or none (last < 32).
+int32_t LastGlyphCode(const uint8_t* image, int32_t font) {
+    if (font < 0 || font > 2) return 0;
+    const cfg::BlockInfo& fonts = cfg::kBlocks[cfg::FindBlock("FONTDAT")];
+    int32_t on = cfg::LoadInt(image + cfg::FieldOffset(fonts, 2 * font + 1));
+    int32_t layout = cfg::LoadInt(image + cfg::FieldOffset(fonts, 2 * font + 2));
+    if (on == 0) return 0;
+    if (layout == 1 || layout == 2) return 91;
+    if (layout == 3) return 111;
+    return 0;
+}
+
+// The font a text slot is drawn with: field 6 of its scroller's block.
+int32_t FontOfText(const uint8_t* image, const char* marker) {
+    const char* owner = std::strcmp(marker, "SCR1TXT") == 0 ? "SCR1DAT" : "SCR2DAT";
+    return cfg::LoadInt(image + cfg::FieldOffset(cfg::kBlocks[cfg::FindBlock(owner)], 6));
+}
+
+void CheckText(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {
+    int32_t font = FontOfText(image, marker);
+    int32_t last = LastGlyphCode(image, font);
+    std::string missing;
+    bool seen[256] = {};
+    for (uint8_t c : bytes) {
+        if ((c >= 32 && c <= last) || seen[c]) continue;
+        seen[c] = true;
+        if (c >= 32 && c < 127) missing += std::string(missing.empty() ? "" : " ") + char(c);
+        else {
+            char code[8];
+            std::snprintf(code, sizeof code, "%s0x%02X", missing.empty() ? "" : " ", c);
+            missing += code;
+        }
+    }
+    if (!missing.empty())
+        Warn(file, "font " + std::to_string(font) + " has no glyph for: " + missing + " (drawn as gaps)");
+    if (std::strcmp(marker, "SCR1TXT") == 0 && std::memchr(bytes.data(), 'x', bytes.size()))
+        Warn(file, "a lowercase 'x' ends the scroller's text and starts it again");
+}
+
+Status CheckBitmap(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {
+    plat::DecodedImage decoded;
+    if (!plat::DecodeBitmap(bytes.data(), bytes.size(), &decoded))
+        return Fail(Error::BadContent, file, "not an uncompressed 4-, 8- or 24-bit bitmap that the intro can decode");
+    std::string size = std::to_string(decoded.width) + " x " + std::to_string(decoded.height);
+    bool font = std::strncmp(marker, "FNT", 3) == 0;
+    if (font) {
+        int32_t index = marker[3] - '1';
+        const cfg::BlockInfo& fonts = cfg::kBlocks[cfg::FindBlock("FONTDAT")];
+        int32_t layout = cfg::LoadInt(image + cfg::FieldOffset(fonts, 2 * index + 2));
+        const int32_t needW = 320, needH = layout == 1 ? 192 : layout == 2 ? 48 : layout == 3 ? 16 : 0;
+        if (needH && (decoded.width < needW || decoded.height < needH))
+            Warn(file, "a layout-" + std::to_string(layout) + " font sheet needs 320 x " + std::to_string(needH) +
+                           " pixels; this one is " + size + " (missing cells stay transparent)");
+    } else if (decoded.width != decoded.height || !IsPowerOfTwo(decoded.width)) {
+        Warn(file, std::string(marker) + " is drawn as a square power-of-two texture; this picture is " + size);
+    }
+    return {};
+}
+
+Status CheckModule(const std::vector<uint8_t>& bytes, const std::string& file) {
+    uint32_t ok = xm::StartRender(bytes.data(), uint32_t(bytes.size()), xm::FLAG_FROM_MEMORY);
+    xm::StopModule();
+    if (!ok) return Fail(Error::BadContent, file, "not an XM module that the player loads");
+    return {};
+}
+
+}  // namespace
+
+Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<uint8_t>& bytes, const std::string& file) {
+    const cfg::BlockInfo& block = cfg::kBlocks[blockIndex];
+    if (block.kind == cfg::BlockKind::Text) {
+        if (bytes.size() > block.payloadSize - 1)
+            return Fail(Error::TooLarge, file,
+                        std::to_string(bytes.size()) + " characters; slot " + block.marker + " holds at most " +
+                            std::to_string(block.payloadSize - 1) + " and its NUL");
+        if (std::memchr(bytes.data(), 0, bytes.size())) return Fail(Error::BadContent, file, "a text must not contain NUL bytes");
+        CheckText(image, block.marker, bytes, file);
+        return {};
+    }
+    if (bytes.size() > block.payloadSize)
+        return Fail(Error::TooLarge, file,
+                    std::to_string(bytes.size()) + " bytes; slot " + block.marker + " holds " +
+                        std::to_string(block.payloadSize));
+    if (bytes.empty()) return {};
+    if (block.kind == cfg::BlockKind::Image) return CheckBitmap(image, block.marker, bytes, file);
+    if (block.kind == cfg::BlockKind::Module) return CheckModule(bytes, file);
+    return {};
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') out += '\\', out += char(c);
+        else if (c < 0x20 || c >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else out += char(c);
+    }
+    return out + "\"";
+}
+
+SlotSummary SummariseSlot(const uint8_t* image, int blockIndex) {
+    const cfg::BlockInfo& block = cfg::kBlocks[blockIndex];
+    const uint8_t* data = image + cfg::PayloadOffset(block);
+    SlotSummary summary;
+    bool raw = false;
+    std::vector<uint8_t> content = cfgtext::SlotContent(image, blockIndex, &raw);
+    if (content.empty()) {
+        summary.kind = "empty";
+        summary.text = "empty";
+        return summary;
+    }
+    auto add = [&](const std::string& key, const std::string& value) { summary.json.emplace_back(key, value); };
+    switch (block.kind) {
+    case cfg::BlockKind::Image: {
+        plat::DecodedImage decoded;
+        if (!plat::DecodeBitmap(data, block.payloadSize, &decoded)) {
+            summary.kind = "unknown";
+            summary.text = std::to_string(content.size()) + " bytes that are no bitmap the intro decodes";
+            break;
+        }
+        int depth = U16(data + 28);
+        uint32_t colours = uint32_t(cfg::LoadInt(data + 46));
+        if (colours == 0 && depth <= 8) colours = 1u << depth;
+        summary.kind = "bitmap";
+        summary.text = "bitmap " + std::to_string(decoded.width) + " x " + std::to_string(decoded.height) + ", " +
+                       std::to_string(depth) + "-bit" + (depth <= 8 ? ", " + std::to_string(colours) + " colours" : "") +
+                       ", " + std::to_string(content.size()) + " bytes";
+        add("width", std::to_string(decoded.width));
+        add("height", std::to_string(decoded.height));
+        add("bits", std::to_string(depth));
+        add("colours", std::to_string(colours));
+        add("bytes", std::to_string(content.size()));
+        break;
+    }
+    case cfg::BlockKind::Text: {
+        std::string text = cfg::ReadText({data, block.payloadSize});
+        summary.kind = "text";
+        std::string shown = text.size() > 60 ? text.substr(0, 57) + "..." : text;
+        summary.text = "text " + JsonString(shown) + ", " + std::to_string(text.size()) + " characters";
+        add("text", JsonString(text));
+        add("length", std::to_string(text.size()));
+        break;
+    }
+    case cfg::BlockKind::Module: {
+        uint32_t ok = xm::StartRender(data, block.payloadSize, xm::FLAG_FROM_MEMORY | xm::FLAG_NO_LOOP);
+        if (!ok) {
+            xm::StopModule();
+            summary.kind = "unknown";
+            summary.text = std::to_string(content.size()) + " bytes that the player does not load";
+            break;
+        }
+        std::string title = xm::GetModuleTitle();
+        // Duration: the song played once through, without looping.
+        static int16_t block16[2 * xm::kBlockFrames];
+        uint64_t frames = 0;
+        const uint64_t limit = uint64_t(48000) * 1800;   // songs that never end: half an hour
+        while (frames < limit && xm::RenderBlock(block16)) frames += xm::kBlockFrames;
+        xm::StopModule();
+        double seconds = double(frames) / 48000.0;
+        int channels = data[68], songLength = U16(data + 64), restart = U16(data + 66);
+        int patterns = U16(data + 70), instruments = data[72];
+        char line[256];
+        std::snprintf(line, sizeof line, "module %s, %d channels, song length %d (restart %d), %d patterns, %d instruments, %s%d:%04.1f, %zu bytes",
+                      JsonString(title).c_str(), channels, songLength, restart, patterns, instruments,
+                      frames >= limit ? "more than " : "", int(seconds) / 60, seconds - 60.0 * (int(seconds) / 60),
+                      content.size());
+        summary.kind = "module";
+        summary.text = line;
+        add("title", JsonString(title));
+        add("channels", std::to_string(channels));
+        add("songLength", std::to_string(songLength));
+        add("restartPosition", std::to_string(restart));
+        add("patterns", std::to_string(patterns));
+        add("instruments", std::to_string(instruments));
+        char duration[32];
+        std::snprintf(duration, sizeof duration, "%.3f", seconds);
+        add("durationSeconds", duration);
+        add("bytes", std::to_string(content.size()));
+        break;
+    }
+    case cfg::BlockKind::Params:
+        break;
+    }
+    return summary;
+}
+
+}  // namespace tool

@@ -1,0 +1,31 @@
+// What a slot accepts: checks of a file's bytes before they go into a slot,
+// and the summary of a slot's content that `show` prints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/introtool/errors.h"
+
+namespace tool {
+
+// Refuses content that does not fit or that the slot's consumer cannot use
+// (a bitmap our decoder rejects, a module our player does not load, a text
+// with a NUL); warns about content it can use only in part (a picture that is
+// not a square power of two, characters the configured font has no glyph
+// for). `image` is the configuration image the content goes into.
+Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<uint8_t>& bytes, const std::string& file);
+
+struct SlotSummary {
+    std::string kind;     // "bitmap", "text", "module", "empty", "unknown"
+    std::string text;     // one line for people
+    // Details for JSON: keys and values already formatted as JSON.
+    std::vector<std::pair<std::string, std::string>> json;
+};
+SlotSummary SummariseSlot(const uint8_t* image, int blockIndex);
+
+// JSON string literal of arbitrary bytes.
+std::string JsonString(const std::string& text);
+
+}  // namespace tool
