@@ -400,7 +400,7 @@ TEST_F(LoaderTest, SteppingBackDoesNotMultiplyAllocations) {
 }
 
 // Cutting a module anywhere never reads outside the bytes given: the load
-// either fails cleanly or keeps what is there. (The fuzz build runs this
+// either fails cleanly or keeps what is there. (fuzz_xm covers the same
 // under AddressSanitizer.)
 TEST_F(LoaderTest, TruncationAtEveryOffset) {
     Bytes full = xmw::Write(RichModule());
