@@ -339,8 +339,8 @@ void* ModuleAlloc(size_t bytes) { return plat::ArenaAlloc(gHeap, bytes); }
 uint32_t StartModule(const void* source, uint32_t param, uint32_t flags) {
     StopModule();
     if (!source) return 0;
-    // A missing device is known before loading; the Part's order (open,
-    // load, and fail at the first write) gives the same result.
+    // Without a device nothing can play: fail before loading rather than
+    // after the pre-fill (the result and what is left open are the same).
     gDevice = plat::OpenAudioDevice();
     if (!gDevice || !LoadSong(source, param, flags)) return StopModule();
     for (uint32_t i = 0; i < kRingBlocks; ++i)
