@@ -1,8 +1,40 @@
-// Catalog entries of the scene effects.
+// Catalog entries of the scene effects. Each set-up puts the effect's state
+// back to what it is at start-up before it runs the effect's own set-up as
+// the driver would, so every mode starts from the same point.
 #include "tools/gallery/catalog.h"
+
+#include "effects/scene/scene.h"
 
 namespace catalog {
 
-void AddSceneEffects(std::vector<EffectEntry>* entries) {}
+namespace {
+
+std::vector<int32_t> Range(int32_t first, int32_t last, std::vector<int32_t> more) {
+    std::vector<int32_t> modes;
+    for (int32_t mode = first; mode <= last; ++mode) modes.push_back(mode);
+    modes.insert(modes.end(), more.begin(), more.end());
+    return modes;
+}
+
+// Starfield: modes 1-18; 24 fills the cube but has no variant. Points are
+// drawn at least 4 pixels wide: the sheets shrink frames 4:1, and a shipped
+// 1-pixel star would fade to a sixteenth of its brightness there.
+constexpr float kSheetPointSize = 4.0f;
+
+void SetupStarfield(int32_t mode, const Resources& r) {
+    fx::Starfield() = {};
+    fx::SetupStarfield(mode, r.shipped.stardat3);
+}
+void DrawStarfield(int32_t mode, const Resources& r) {
+    Begin3DPass();
+    const float pointSize = r.shipped.stardat5 > kSheetPointSize ? r.shipped.stardat5 : kSheetPointSize;
+    fx::DrawStarfield(mode, r.shipped.stardat4, pointSize);
+}
+
+}  // namespace
+
+void AddSceneEffects(std::vector<EffectEntry>* entries) {
+    entries->push_back({"starfield", Range(1, 18, {24}), SetupStarfield, DrawStarfield});
+}
 
 }  // namespace catalog
