@@ -32,7 +32,7 @@ uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp
 
 // Start-up steps 8 to 19: set-ups, textures, fonts, texts and music, in this
 // order (the set-ups draw random numbers, so the order fixes what they get).
-void SetUpEffects(const uint8_t* image) {
+void SetUpEffects(const uint8_t* image, const IntroOptions& options) {
     const cfg::IntroSettings& s = gState.settings;
 
     // 8.
@@ -60,7 +60,7 @@ void SetUpEffects(const uint8_t* image) {
     // 16.
     if (s.scr1dat1) fx::SetupScrollerOne(WrapScrollOneText(cfg::ReadText(cfg::SlotOf(image, "SCR1TXT"))));
     // 17. Music: the result is ignored (a failed start leaves the intro silent).
-    if (s.musistt1 != 0) xm::StartModule(cfg::SlotOf(image, "MUSIDAT").data, 102400, xm::FLAG_FROM_MEMORY);
+    if (s.musistt1 != 0 && options.playMusic) xm::StartModule(cfg::SlotOf(image, "MUSIDAT").data, 102400, xm::FLAG_FROM_MEMORY);
     // 18.
     if (s.scr2dat1) fx::SetupScrollerTwo(WrapScrollTwoText(cfg::ReadText(cfg::SlotOf(image, "SCR2TXT"))));
     // 19.
@@ -157,7 +157,7 @@ int RunIntro(const IntroOptions& options) {
 
     // 7. The configuration.
     cfg::ReadSettings(image, &gState.settings);
-    SetUpEffects(image);
+    SetUpEffects(image, options);
 
     // The frame loop.
     for (;;) {

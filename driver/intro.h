@@ -14,6 +14,7 @@ struct IntroOptions {
     plat::RuntimeOptions runtime;      // defaults: a real window, the real clock
     const uint8_t* image = nullptr;    // configuration image; null: the embedded one
     int frameLimit = 0;                // frames to draw before leaving the loop; 0: no limit
+    bool playMusic = true;             // false: skip the module player (a capture renders it offline)
     // Called when a frame is due, before anything of it is drawn.
     void (*beforeFrame)(int frameNumber, void* user) = nullptr;
     // Called after a frame is drawn and its stamp taken, before the flip, so

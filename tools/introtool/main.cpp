@@ -6,6 +6,9 @@
 
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
+#include "tools/introtool/render.h"
+
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     using namespace tool;
@@ -52,6 +55,24 @@ int main(int argc, char** argv) {
     build->add_option("-o,--output", out, "the new executable")->required();
     build->add_option("--base", base, "the executable whose configuration is replaced (default: the intro beside introtool)");
     build->callback([&] { status = BuildIntro(folder, out, base); });
+
+    RenderOptions render;
+    render.intro = DefaultIntroPath();
+    std::string size = "800x600";
+    CLI::App* renderCommand = app.add_subcommand("render", "Capture an intro to an MP4, or to PNG frames and a WAV");
+    renderCommand->add_option("INTRO", render.intro, "the intro executable (default: the intro built beside introtool)");
+    renderCommand->add_option("-o,--output", render.out, "an .mp4 file, or a folder for PNG frames and audio.wav")->required();
+    renderCommand->add_option("--seconds", render.seconds, "length of the capture (default 10)");
+    renderCommand->add_option("--size", size, "frame size WIDTHxHEIGHT, scaled from 800x600 (default 800x600)");
+    renderCommand->add_option("--seed", render.seed, "seed of the intro's random numbers (default 1)");
+    renderCommand->callback([&] {
+        if (std::sscanf(size.c_str(), "%dx%d", &render.width, &render.height) != 2) {
+            status = Fail(Error::Usage, "", "--size takes WIDTHxHEIGHT, not '" + size + "'");
+            return;
+        }
+        render.progress = isatty(2);
+        status = RenderIntro(render);
+    });
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,257 @@
+// `introtool render`: captures an intro to video. The intro's own start-up and
+// frame loop run offscreen on the virtual clock (a frame every 15 ms of
+// virtual time, the best the real pacing gives), and its music is rendered
+// through the player's offline path, so frame k (from 0) starts at audio
+// frame 720 k at 48 kHz. Output: an MP4 (H.264 + AAC) through the ffmpeg
+// program, or PNG frames and a WAV when OUT is a folder or ffmpeg is missing.
+#include "tools/introtool/render.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "driver/intro.h"
+#include "player/player.h"
+#include "render/gl.h"
+#include "tools/configtext/configtext.h"
+#include "tools/gallery/png_writer.h"
+#include "tools/introtool/intro_file.h"
+
+extern char** environ;
+
+namespace tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFramePeriodMs = 15;
+constexpr int kSampleRate = 48000;
+constexpr int kAudioFramesPerVideoFrame = kSampleRate * kFramePeriodMs / 1000;   // 720
+
+// A little-endian WAV header for 16-bit stereo at 48 kHz.
+std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> out(44 + samples.size() * 2);
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i)); };
+    auto put16 = [&](size_t at, uint16_t v) { out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8); };
+    std::memcpy(&out[0], "RIFF", 4);
+    put32(4, uint32_t(36 + samples.size() * 2));
+    std::memcpy(&out[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 2);
+    put32(24, kSampleRate);
+    put32(28, kSampleRate * 4);
+    put16(32, 4);
+    put16(34, 16);
+    std::memcpy(&out[36], "data", 4);
+    put32(40, uint32_t(samples.size() * 2));
+    for (size_t i = 0; i < samples.size(); ++i) put16(44 + 2 * i, uint16_t(samples[i]));
+    return out;
+}
+
+// The intro's music for `frames` audio frames (silence when its music is off
+// or does not load).
+std::vector<int16_t> RenderMusic(const uint8_t* image, uint64_t frames) {
+    std::vector<int16_t> samples(frames * 2, 0);
+    const cfg::BlockInfo& music = cfg::kBlocks[cfg::FindBlock("MUSISTT")];
+    if (cfg::LoadInt(image + cfg::FieldOffset(music, 1)) == 0) return samples;
+    cfg::Slot slot = cfg::SlotOf(image, "MUSIDAT");
+    if (!xm::StartRender(slot.data, slot.size, xm::FLAG_FROM_MEMORY)) return samples;
+    int16_t block[2 * xm::kBlockFrames];
+    for (uint64_t at = 0; at < frames; at += xm::kBlockFrames) {
+        if (!xm::RenderBlock(block)) break;
+        uint64_t n = std::min<uint64_t>(xm::kBlockFrames, frames - at);
+        std::memcpy(&samples[at * 2], block, n * 4);
+    }
+    xm::StopModule();
+    return samples;
+}
+
+bool FindProgram(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Capture state for the frame hook.
+struct Capture {
+    const RenderOptions* options;
+    int frames;
+    std::vector<uint8_t> rgb;      // 800 x 600 x 3, as read (rows bottom to top)
+    std::vector<uint8_t> scaled;   // width x height x 3, rows top to bottom
+    int videoPipe = -1;            // ffmpeg's standard input, or -1 for PNG frames
+    std::string folder;
+    bool failed = false;
+    std::string error;
+};
+
+void ScaleFrame(Capture* c) {
+    int w = c->options->width, h = c->options->height;
+    c->scaled.resize(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        int y0 = y * 600 / h, y1 = std::max(y0 + 1, (y + 1) * 600 / h);
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * 800 / w, x1 = std::max(x0 + 1, (x + 1) * 800 / w);
+            unsigned sum[3] = {0, 0, 0}, n = 0;
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx, ++n) {
+                    const uint8_t* p = &c->rgb[(size_t(599 - sy) * 800 + sx) * 3];
+                    sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+                }
+            uint8_t* q = &c->scaled[(size_t(y) * w + x) * 3];
+            for (int k = 0; k < 3; ++k) q[k] = uint8_t((sum[k] + n / 2) / n);
+        }
+    }
+}
+
+void CaptureFrame(int frameNumber, void* user) {
+    auto* c = static_cast<Capture*>(user);
+    if (c->failed) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, c->rgb.data());
+    ScaleFrame(c);
+    if (c->videoPipe >= 0) {
+        const uint8_t* p = c->scaled.data();
+        size_t left = c->scaled.size();
+        while (left > 0) {
+            ssize_t n = write(c->videoPipe, p, left);
+            if (n <= 0) {
+                c->failed = true;
+                c->error = "ffmpeg stopped taking frames";
+                return;
+            }
+            p += n, left -= size_t(n);
+        }
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.png", frameNumber);
+        if (!catalog::WritePng(c->folder + "/" + name, c->options->width, c->options->height, c->scaled, &c->error))
+            c->failed = true;
+    }
+    if (c->options->progress) {
+        int width = 40, done = frameNumber * width / c->frames;
+        std::fprintf(stderr, "\r[%s%s] %d/%d frames", std::string(size_t(done), '#').c_str(),
+                     std::string(size_t(width - done), '.').c_str(), frameNumber, c->frames);
+        if (frameNumber == c->frames) std::fprintf(stderr, "\n");
+    }
+}
+
+}  // namespace
+
+Status RenderIntro(const RenderOptions& options) {
+    IntroFile intro;
+    if (Status s = LoadIntro(options.intro, &intro); !s.ok()) return s;
+    if (options.seconds <= 0 || options.seconds > 3600)
+        return Fail(Error::Usage, options.out, "--seconds must be above 0 and at most 3600");
+    if (options.width < 16 || options.height < 16 || options.width > 800 || options.height > 600 ||
+        options.width % 2 || options.height % 2)
+        return Fail(Error::Usage, options.out, "--size must be even, from 16 x 16 up to 800 x 600");
+
+    int frames = std::max(1, int(std::lround(options.seconds * 1000.0 / kFramePeriodMs)));
+    uint64_t audioFrames = uint64_t(frames) * kAudioFramesPerVideoFrame;
+    std::vector<uint8_t> wav = WavFile(RenderMusic(intro.image(), audioFrames));
+
+    std::error_code code;
+    bool toFolder = fs::is_directory(options.out, code) || (!options.out.empty() && options.out.back() == '/');
+    std::string folder = options.out;
+    if (!toFolder && !FindProgram("ffmpeg")) {
+        folder = fs::path(options.out).replace_extension().string();
+        Warn(options.out, "ffmpeg is not installed; writing PNG frames and a WAV to " + folder + "/ instead");
+        toFolder = true;
+    }
+
+    Capture capture;
+    capture.options = &options;
+    capture.frames = frames;
+    capture.rgb.resize(800 * 600 * 3);
+    pid_t ffmpeg = -1;
+    std::string partial = options.out + ".partial.mp4", wavPath;
+    if (toFolder) {
+        fs::create_directories(folder, code);
+        if (code) return Fail(Error::CannotWrite, folder, code.message());
+        capture.folder = folder;
+        std::string error;
+        if (!cfgtext::WriteFileAtomic(fs::path(folder) / "audio.wav", wav.data(), wav.size(), &error))
+            return Fail(Error::CannotWrite, folder, error);
+    } else {
+        wavPath = options.out + ".partial.wav";
+        std::string error;
+        if (!cfgtext::WriteFileAtomic(wavPath, wav.data(), wav.size(), &error)) return Fail(Error::CannotWrite, options.out, error);
+        int fds[2];
+        if (pipe(fds) != 0) return Fail(Error::RenderFailed, options.out, "cannot make a pipe");
+        std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+        // Arguments go to ffmpeg as they are: no shell sees the file names.
+        std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
+                                         "-framerate", "200/3", "-i", "pipe:0", "-i", wavPath, "-c:v", "libx264",
+                                         "-pix_fmt", "yuv420p", "-preset", "veryfast", "-crf", "18", "-c:a", "aac",
+                                         "-b:a", "192k", "-f", "mp4", partial};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        int spawned = posix_spawnp(&ffmpeg, "ffmpeg", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[0]);
+        if (spawned != 0) {
+            close(fds[1]);
+            fs::remove(wavPath, code);
+            return Fail(Error::RenderFailed, options.out, "cannot start ffmpeg");
+        }
+        capture.videoPipe = fds[1];
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    drv::IntroOptions run;
+    run.runtime.offscreen = true;
+    run.runtime.virtualClock = true;
+    run.runtime.clockStartMs = 0;
+    run.runtime.presetAnswer = plat::kAnswerNo;
+    run.runtime.seeded = true;
+    run.runtime.randomSeed = options.seed;
+    run.image = intro.image();
+    run.frameLimit = frames;
+    run.playMusic = false;
+    run.afterFrame = CaptureFrame;
+    run.user = &capture;
+    drv::RunIntro(run);
+    bool drawn = drv::State().framesDrawn == frames;
+
+    if (!toFolder) {
+        close(capture.videoPipe);
+        int wstatus = 0;
+        waitpid(ffmpeg, &wstatus, 0);
+        fs::remove(wavPath, code);
+        bool ok = drawn && !capture.failed && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+        if (ok) fs::rename(partial, options.out, code);
+        if (!ok || code) {
+            fs::remove(partial, code);
+            return Fail(Error::RenderFailed, options.out,
+                        !drawn ? "the intro could not be run offscreen" : capture.failed ? capture.error : "ffmpeg failed");
+        }
+        return {};
+    }
+    if (!drawn) return Fail(Error::RenderFailed, folder, "the intro could not be run offscreen");
+    if (capture.failed) return Fail(Error::CannotWrite, folder, capture.error);
+    return {};
+}
+
+}  // namespace tool
