@@ -116,20 +116,6 @@ inline Drawn Capture(const std::function<void()>& draw) {
     return drawn;
 }
 
-// How many feedback polygons OpenGL makes of one quad (an implementation may
-// split it into triangles): the unit of the quad counts below.
-inline size_t PolygonsPerQuad() {
-    const Drawn one = Capture([] {
-        glBegin(GL_QUADS);
-            glVertex2f(10, 10);
-            glVertex2f(20, 10);
-            glVertex2f(20, 20);
-            glVertex2f(10, 20);
-        glEnd();
-    });
-    return one.polygons.size();
-}
-
 // A projection that sees every point within 4000 units of the eye along each
 // axis, so that feedback counts what an effect sends, not what the
 // perspective happens to keep.
@@ -139,6 +125,22 @@ inline void SeeEverything() {
     glOrtho(-4000, 4000, -4000, 4000, -4000, 4000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+// How many feedback polygons OpenGL makes of one quad (an implementation may
+// split it into triangles): the unit of the quad counts. Leaves the
+// projection of SeeEverything.
+inline size_t PolygonsPerQuad() {
+    SeeEverything();
+    const Drawn one = Capture([] {
+        glBegin(GL_QUADS);
+            glVertex2f(10, 10);
+            glVertex2f(20, 10);
+            glVertex2f(20, 20);
+            glVertex2f(10, 20);
+        glEnd();
+    });
+    return one.polygons.size();
 }
 
 // The OpenGL state that the effects promise to leave.

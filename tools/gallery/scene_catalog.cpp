@@ -4,6 +4,7 @@
 #include "tools/gallery/catalog.h"
 
 #include "effects/scene/scene.h"
+#include "render/resources.h"
 
 namespace catalog {
 
@@ -31,10 +32,22 @@ void DrawStarfield(int32_t mode, const Resources& r) {
     fx::DrawStarfield(mode, r.shipped.stardat4, pointSize);
 }
 
+// 3D bobs: modes 1-17, and 0 (a swarm that is never drawn).
+void SetupBobs(int32_t mode, const Resources& r) {
+    gfx::Shared().bobList.Create();
+    fx::Bobs() = {};
+    fx::SetupBobs(mode, r.sineBobTexture);
+}
+void DrawBobs(int32_t mode, const Resources&) {
+    Begin3DPass();
+    fx::DrawBobs(mode);
+}
+
 }  // namespace
 
 void AddSceneEffects(std::vector<EffectEntry>* entries) {
     entries->push_back({"starfield", Range(1, 18, {24}), SetupStarfield, DrawStarfield});
+    entries->push_back({"bobs", Range(1, 17, {0}), SetupBobs, DrawBobs});
 }
 
 }  // namespace catalog
