@@ -2,6 +2,10 @@
 // masks, the mirror and copper bars. Each draw runs once per drawn frame on
 // the main thread and advances its animation by one step; a mode without a
 // variant draws nothing.
+//
+// Coordinates: the 2D passes are 800 x 600 pixels, origin top-left, y down;
+// scroller 1 draws in the 3D pass (eye at the origin looking down -z). Angles
+// are degrees everywhere.
 #pragma once
 
 #include <cstdint>
@@ -9,26 +13,81 @@
 
 namespace fx {
 
+// ---------------------------------------------------------------------------
+// Fonts (fonts.cpp)
+
 // Cuts a font sheet (bitmap bytes, `size` of them readable) into the glyph
-// table's row `font`.
+// table's row `font`. Layout 1: 32 x 32 cells, 10 x 6, codes 32 ... 91;
+// 2: 16 x 16 cells, 20 x 3, codes 32 ... 91; 3: 8 x 8 cells, 40 x 2, codes
+// 32 ... 111. Any other layout, or a font outside the table, slices nothing.
+// Cells outside a too-small sheet, and every cell of a sheet that does not
+// decode, become fully transparent glyphs.
 void SliceFont(int32_t font, const uint8_t* image, uint32_t size, int32_t layout, int32_t orientation, int32_t filter);
 
+// ---------------------------------------------------------------------------
+// Scroller 1, 3D letters (scroller_one.cpp)
+
+// Takes the padded scroll text; the first letter comes on the next draw.
+// Also empties the letter list and restarts the spawn counter and wave
+// phases (all still at their start values when the intro calls it).
 void SetupScrollerOne(const std::string& text);
 void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font);
+// Appends one letter with the spawn values of `mode` (1 ... 14; any other
+// mode appends nothing).
+void SpawnLetter(int32_t mode, int32_t code);
+// Most letters kept at once; see scroller_one.cpp.
+constexpr int32_t kMaxLetters = 256;
 
+// ---------------------------------------------------------------------------
+// Scroller 2, flat sprites (scroller_two.cpp)
+
+// Takes the padded scroll text; empties the sprite list, rewinds the text
+// and the scroll accumulator.
 void SetupScrollerTwo(const std::string& text);
 void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32_t font);
+// Appends one sprite for the next character of the text.
+void SpawnSprite(int32_t y, int32_t mode);
+// The glyph of text's first character (code 0 for an empty text) as a
+// sprite over x ... x + w, y ... y + h; a character without glyph draws an
+// untextured quad. Leaves what DrawSprite leaves.
+void DrawGlyph(int32_t font, const char* text, float x, float y, float w, float h, int32_t shape, float red,
+               float green, float blue, float alpha);
+
+// ---------------------------------------------------------------------------
+// Background (background.cpp)
 
 void DrawBackground(int32_t spare1, int32_t spare2, int32_t spare3, int32_t spare4, int32_t mode, uint32_t texture);
 
+// ---------------------------------------------------------------------------
+// Logo 3 (logo_three.cpp)
+
 void DrawLogoThree(int32_t x, int32_t y, int32_t w, int32_t h, int32_t blend, int32_t shape, uint32_t texture, float alpha);
+
+// ---------------------------------------------------------------------------
+// Masks and flat 2D primitives (masks.cpp)
 
 void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha,
               int32_t blend);
+// Untextured primitives in the current projection. They set no texture,
+// blend or width state of their own.
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
+void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);   // in the current colour
+void SetLineWidth(float width);
+void SetColour(float red, float green, float blue, float alpha);
+
+// ---------------------------------------------------------------------------
+// Mirror (mirror.cpp)
 
 void DrawMirror(int32_t mode);
 
+// ---------------------------------------------------------------------------
+// Copper bars (copper.cpp)
+
 void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float speedB, int32_t borders, int32_t y1,
                 int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB);
+// One line in one colour and width; the width stays set.
+void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
+                      float width);
 
 }  // namespace fx
