@@ -1,9 +1,103 @@
-// Copper bars.
+// Copper bars: thick horizontal lines across the screen made of short
+// segments whose colour runs along the bar and moves over time, optionally
+// framed by two thin border lines. Drawn last in a frame, under whatever
+// blending is current.
+#include <cmath>
+
 #include "effects/overlay/overlay.h"
+#include "render/gl.h"
+#include "render/primitives.h"
 
 namespace fx {
 
+namespace {
+
+// Colour phases, degrees, 0 at start; each is set to 0 once above 360 (only
+// upward: negative speeds let a phase fall without bound). Mode 1 moves PR
+// only.
+float gPhaseR = 0.0f;
+float gPhaseG = 0.0f;
+float gPhaseB = 0.0f;
+
+inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
+
+void BorderLine(int32_t y, float red, float green, float blue) { DrawColouredLine(0, y, 800, y, red, green, blue, 1, 1); }
+
+}  // namespace
+
+void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
+                      float width) {
+    glLineWidth(width);   // a width of 0 or less is refused by OpenGL; the old one stays
+    glBegin(GL_LINES);
+        glColor4f(red, green, blue, alpha);
+        glVertex2i(x1, y1);
+        glVertex2i(x2, y2);
+    glEnd();
+}
+
 void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float speedB, int32_t borders, int32_t y1,
-                int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB) {}
+                int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB) {
+    using gfx::SinDeg;
+    const int32_t half = RoundEven(thickness / 2);   // border distance from a bar's centre
+    if (mode == 1) {
+        // Top and bottom bar, red-green: 21 segments of 40 pixels (the last at
+        // 800 ... 840). Negative components are clamped by OpenGL.
+        const int32_t yTop = RoundEven(thickness + 1);
+        const int32_t yBottom = RoundEven(600 - thickness);
+        gPhaseR += speedR;
+        for (int32_t i = 0; i <= 20; ++i) {
+            const int32_t x = 40 * i;
+            const float wave = SinDeg(gPhaseR + float(i));
+            const float base = SinDeg(gPhaseR);
+            DrawColouredLine(x, yTop, x + 40, yTop, wave, base, 0, 1, thickness);
+            DrawColouredLine(x, yBottom, x + 40, yBottom, 1 - wave, 1 - base, 0, 1, thickness);
+        }
+        if (borders != 0) {
+            BorderLine(yTop - half, borderR, borderG, borderB);
+            BorderLine(yTop + half, borderR, borderG, borderB);
+            BorderLine(yBottom - half, borderR, borderG, borderB);
+            BorderLine(yBottom + half, borderR, borderG, borderB);
+        }
+    } else if (mode >= 2 && mode <= 6) {
+        // Rainbow bars: 41 segments of 20 pixels (the last at 800 ... 820), a
+        // channel only where its speed is positive, and only the positive
+        // half of its sine.
+        int32_t bars[4];
+        int32_t count;
+        if (mode == 2) {
+            bars[0] = RoundEven(thickness + 2);
+            bars[1] = RoundEven(599 - thickness);
+            count = 2;
+        } else {
+            bars[0] = y1;
+            bars[1] = y2;
+            bars[2] = y3;
+            bars[3] = y4;
+            count = mode - 2;
+        }
+        gPhaseR += speedR;
+        gPhaseG += speedG;
+        gPhaseB += speedB;
+        float red = 0, green = 0, blue = 0;
+        for (int32_t i = 0; i <= 40; ++i) {
+            const int32_t x = 20 * i;
+            if (speedR > 0) red = SinDeg(gPhaseR + float(i));
+            if (speedG > 0) green = SinDeg(gPhaseG + float(i));
+            if (speedB > 0) blue = SinDeg(gPhaseB + float(i));
+            if (red < 0) red = 0;
+            if (green < 0) green = 0;
+            if (blue < 0) blue = 0;
+            for (int32_t k = 0; k < count; ++k) DrawColouredLine(x, bars[k], x + 20, bars[k], red, green, blue, 1, thickness);
+        }
+        if (borders != 0)
+            for (int32_t k = 0; k < count; ++k) {
+                BorderLine(bars[k] - half, borderR, borderG, borderB);
+                BorderLine(bars[k] + half, borderR, borderG, borderB);
+            }
+    }
+    if (gPhaseR > 360) gPhaseR = 0;
+    if (gPhaseG > 360) gPhaseG = 0;
+    if (gPhaseB > 360) gPhaseB = 0;
+}
 
 }  // namespace fx

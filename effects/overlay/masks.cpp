@@ -1,9 +1,103 @@
-// Masks and flat 2D primitives.
+// Masks and the flat 2D primitives: a filled box, a framed box, or a curtain
+// of horizontal 2-pixel lines whose ends wave, under an optional blend.
+// Mask 1 is drawn in the first 2D pass, mask 2 in the second; both share one
+// wave phase.
+#include <cmath>
+
 #include "effects/overlay/overlay.h"
+#include "render/gl.h"
+#include "render/primitives.h"
 
 namespace fx {
 
+namespace {
+
+// Wave phase K, degrees, 0 at start, never wrapped. Every mode-3 call adds 2
+// and every mode-4 call 4, so with both masks waving it moves twice per frame.
+float gPhaseK = 0.0f;
+
+inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
+
+}  // namespace
+
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
+    glBegin(GL_QUADS);
+        glColor4f(red, green, blue, alpha);
+        glVertex2i(x, y);
+        glVertex2i(x + w, y);
+        glVertex2i(x + w, y + h);
+        glVertex2i(x, y + h);
+    glEnd();
+}
+
+void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
+    glBegin(GL_LINES);
+        glColor4f(red, green, blue, alpha);
+        glVertex2i(x, y);
+        glVertex2i(x + w, y);
+        glVertex2i(x, y);
+        glVertex2i(x, y + h);
+        glVertex2i(x + w, y);
+        glVertex2i(x + w, y + h);
+        glVertex2i(x, y + h);
+        glVertex2i(x + w, y + h);
+    glEnd();
+}
+
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    glBegin(GL_LINES);
+        glVertex2i(x1, y1);
+        glVertex2i(x2, y2);
+    glEnd();
+}
+
+void SetLineWidth(float width) { glLineWidth(width); }
+
+void SetColour(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
+
 void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha,
-              int32_t blend) {}
+              int32_t blend) {
+    using gfx::CosDeg;
+    using gfx::SinDeg;
+    switch (blend) {   // any other value keeps the blending the mask finds
+    case 1: gfx::BlendAddAlpha(); break;
+    case 2: gfx::BlendInvSrcColorDstColor(); break;
+    case 3: gfx::BlendAdd(); break;
+    default: break;
+    }
+
+    switch (mode) {
+    case 1:   // filled box
+        FillRect(x, y, w, h, red, green, blue, alpha);
+        break;
+    case 2:   // box with a white frame of the mask's alpha
+        SetLineWidth(2);
+        FillRect(x, y, w, h, red, green, blue, alpha);
+        FrameRect(x, y, w, h, 1, 1, 1, alpha);
+        break;
+    case 3:   // curtain from the left edge to a right end swinging 15 pixels around w
+        SetColour(red, green, blue, alpha);
+        SetLineWidth(2);
+        gPhaseK += 2;
+        for (int64_t row = y; row <= h; row += 2) {
+            const float r = float(row);
+            DrawLine(0, int32_t(row), RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + 2 * r) + float(w)), int32_t(row));
+        }
+        break;
+    case 4:   // band between ends swinging around x and w, a quarter period apart
+        SetColour(red, green, blue, alpha);
+        SetLineWidth(2);
+        gPhaseK += 4;
+        for (int64_t row = y; row <= h; row += 2) {
+            const float r = float(row);
+            DrawLine(RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(x)), int32_t(row),
+                     RoundEven(15 * CosDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(w)), int32_t(row));
+        }
+        break;
+    default:
+        break;
+    }
+    gfx::BlendOff();   // for every mode, also unknown ones
+}
 
 }  // namespace fx

@@ -1,8 +1,95 @@
-// Mirror.
+// Mirror: reflects part of the frame drawn so far, like a water surface, by
+// copying screen rows (or 3-row strips) from above a mirror line to below it
+// in reverse order, then darkening and tinting the reflected band.
+//
+// Two coordinate systems meet here. The raster position is in 2D
+// coordinates (y down, 0 ... 600); the source of glCopyPixels is in window
+// coordinates (y up). A raster position at y = Y lands on window row
+// 600 - Y, and window row r is screen row 599 - r, so copying window row
+// 100 + i to raster y = 500 + i moves screen row 499 - i to row 499 + i.
+// The copies pass through whatever fragment operations are on.
+#include <cmath>
+
 #include "effects/overlay/overlay.h"
+#include "render/gl.h"
+#include "render/primitives.h"
 
 namespace fx {
 
-void DrawMirror(int32_t mode) {}
+namespace {
+
+// Ripple phases, degrees, 0 at start, wrapped only at the start of a call.
+float gRippleM1 = 0.0f;   // +4 per frame (mode 2)
+float gRippleM2 = 0.0f;   // +0.05 per copied strip (modes 4, 6)
+
+// Raster position (x, y) in 2D coordinates, then a copy of the window
+// rectangle (sx, sy, w, h) to it.
+void Copy(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+    glRasterPos2d(x, y);
+    glCopyPixels(sx, sy, w, h, GL_COLOR);
+}
+
+// An opaque dark blue under (1 - source) * source + destination^2: each
+// channel of the band becomes about its square, blue gains 0.1 * 0.9 = 0.09.
+void TintBottom() {
+    gfx::BlendInvSrcColorDstColor();
+    FillRect(0, 500, 800, 100, 0, 0, 0.1f, 1);
+    gfx::BlendOff();
+}
+
+void TintBoth() {
+    gfx::BlendInvSrcColorDstColor();
+    FillRect(0, 500, 800, 100, 0, 0, 0.1f, 1);
+    FillRect(0, 0, 800, 100, 0, 0, 0.1f, 1);
+    gfx::BlendOff();
+}
+
+}  // namespace
+
+void DrawMirror(int32_t mode) {
+    using gfx::CosDeg;
+    using gfx::SinDeg;
+    switch (mode) {
+    case 1:   // rows 498 ... 399 onto 500 ... 599: a plain mirror about row 499
+        for (int32_t i = 1; i <= 100; ++i) Copy(0, 500 + i, 0, 100 + i, 800, 1);
+        TintBottom();
+        break;
+    case 2:   // mode 1 with each row shifted 1 to 3 pixels on a travelling cosine
+        if (gRippleM1 > 360) gRippleM1 = 0;
+        gRippleM1 += 4;
+        for (int32_t i = 1; i <= 100; ++i)
+            Copy(double(CosDeg(float(10 * i) + gRippleM1) + 2), 500 + i, 2, 100 + i, 796, 1);
+        TintBottom();
+        break;
+    case 3:   // every fourth row of 495 ... 99, reversed: squashed four times
+        for (int32_t i = 1; i <= 100; ++i) Copy(0, 500 + i, 0, 100 + 4 * i, 800, 1);
+        TintBottom();
+        break;
+    case 4:   // squashed four times in 3-row strips lowered 0 to 2 pixels on a wave
+        if (gRippleM2 > 360) gRippleM2 = 0;
+        for (int32_t i = 0; i <= 100; ++i) {
+            gRippleM2 += 0.05f;
+            Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(gRippleM2 * float(i)))), 0, 100 + 4 * i, 800, 3);
+        }
+        TintBottom();
+        break;
+    case 5:   // mode 1, plus rows 100 ... 199 mirrored about row 99 onto 98 ... 0
+        for (int32_t i = 1; i <= 100; ++i) Copy(0, 500 + i, 0, 100 + i, 800, 1);
+        for (int32_t i = 1; i <= 100; ++i) Copy(0, 100 - i, 0, 500 - i, 800, 1);   // i = 100 lands above the window
+        TintBoth();
+        break;
+    case 6:   // squashed twice at the bottom with the wave of mode 4, and at the top without
+        if (gRippleM2 > 360) gRippleM2 = 0;
+        for (int32_t i = 1; i <= 100; ++i) {
+            gRippleM2 += 0.05f;
+            Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(gRippleM2 * float(i)))), 0, 100 + 2 * i, 800, 3);
+        }
+        for (int32_t i = 1; i <= 100; ++i) Copy(0, 102 - i, 0, 500 - 2 * i, 800, 3);
+        TintBoth();
+        break;
+    default:
+        break;
+    }
+}
 
 }  // namespace fx
