@@ -43,11 +43,24 @@ void DrawBobs(int32_t mode, const Resources&) {
     fx::DrawBobs(mode);
 }
 
+// Textured cubes and planes: modes 1-10, and 0 (state changes only). The
+// ring angles go back to their start-up values.
+void SetupTexObject(int32_t, const Resources&) {
+    fx::TexObject() = {};
+    for (int32_t n = 0; n < gfx::kAngleEntries - 1; ++n) gfx::Shared().ringAngle[n] = 36 * n;
+    gfx::Shared().ringAngle[gfx::kAngleEntries - 1] = 0;
+}
+void DrawTexObject(int32_t mode, const Resources& r) {
+    Begin3DPass();
+    fx::DrawTexObject(mode, r.objectTexture, r.shipped.dtexdat3, r.shipped.dtexdat4, r.shipped.dtexdat5);
+}
+
 }  // namespace
 
 void AddSceneEffects(std::vector<EffectEntry>* entries) {
     entries->push_back({"starfield", Range(1, 18, {24}), SetupStarfield, DrawStarfield});
     entries->push_back({"bobs", Range(1, 17, {0}), SetupBobs, DrawBobs});
+    entries->push_back({"tex-object", Range(1, 10, {0}), SetupTexObject, DrawTexObject});
 }
 
 }  // namespace catalog
