@@ -83,6 +83,9 @@ struct StatEntry {
 StatEntry gStats[kRingBlocks];
 std::atomic<uint8_t> gStatIndex{0};   // entry the queries read: the block being heard
 std::atomic<uint32_t> gElapsedMs{0};  // ms of music mixed, losing each run's remainder of 1/48 ms
+// Row-start observer: set by the host while no audio thread runs.
+RowStartHook gRowHook = nullptr;
+void* gRowHookUser = nullptr;
 std::atomic<uint32_t> gTitle[6];      // 24 title bytes, little-endian words; relaxed like the statistics
 // The ring: written by the fill behind the device's play position, read by
 // the device (see platform/audio.h for why frames are atomic words).
@@ -221,7 +224,11 @@ bool FillBlock() {
         uint32_t elapsed = gElapsedMs.load(std::memory_order_relaxed);   // only the fill writes it
         while (framesLeft > 0) {
             if (tickLeft <= 0) {
+                bool rowStart = gSong.tick == 0;
                 if (!PlayTick(gNoLoop)) return false;
+                if (rowStart && gRowHook)
+                    gRowHook(gRowHookUser, kBlockFrames - uint32_t(framesLeft), uint32_t(gSong.order),
+                             gSong.orderTable[gSong.order & (kMaxOrders - 1)], uint32_t(gSong.row));
                 tickLeft = gSong.samplesPerTick > 0 ? gSong.samplesPerTick : 1;
                 if (++gSong.tick >= gSong.speed + gSong.patternDelayTicks) {
                     gSong.tick = 0;
@@ -395,6 +402,11 @@ const char* GetModuleTitle() {
     }
     text[24] = 0;
     return text;
+}
+
+void SetRowStartHook(RowStartHook hook, void* user) {
+    gRowHook = hook;
+    gRowHookUser = user;
 }
 
 // --- Offline rendering ---------------------------------------------------------

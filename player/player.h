@@ -67,4 +67,11 @@ constexpr uint32_t kBlockFrames = 1024;
 uint32_t StartRender(const void* source, uint32_t param, uint32_t flags);
 uint32_t RenderBlock(int16_t* out);
 
+// Row-start observer for offline rendering (row timelines): called by the
+// block fill at every row start that is heard, with the frame within the
+// block being filled (0 ... 1,023) and the new order, pattern and row. Set it
+// while no audio thread runs; null removes it. It must not call the player.
+using RowStartHook = void (*)(void* user, uint32_t frameInBlock, uint32_t order, uint32_t pattern, uint32_t row);
+void SetRowStartHook(RowStartHook hook, void* user);
+
 }  // namespace xm
