@@ -1,0 +1,245 @@
+// Background, logo 3, masks and copper bars: what each mode sends to OpenGL
+// (feedback mode) and, where it matters, the pixels it leaves.
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "effects/overlay/overlay.h"
+#include "tests/overlay/overlay_support.h"
+
+namespace {
+
+using namespace overlay_test;
+
+using FlatEffectsTest = OverlayTest;
+
+// ---------------------------------------------------------------------------
+// Background
+
+TEST_F(FlatEffectsTest, BackgroundModesSendTheirSpritesPointsAndCopies) {
+    const uint32_t texture = Texture(4, 4, [](int32_t, int32_t) { return Rgb(90, 90, 90); });
+    struct Case {
+        int32_t mode;
+        size_t quads, points, copies;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0},  {2, 63, 0, 0}, {3, 18, 0, 0}, {4, 14, 0, 0},         {5, 10, 0, 0},
+        {6, 11, 0, 0}, {7, 11, 0, 0}, {8, 11, 0, 0}, {9, 11, 0, 0},         {10, 1, 201 * 101, 0},
+        {11, 1, 201 * 101, 0},        {12, 1, 0, 10}, {0, 0, 0, 0},          {13, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Sent sent = CaptureWide([&] { fx::DrawBackground(7, -3, 64, 64, c.mode, texture); });
+        EXPECT_EQ(Quads(sent).size(), c.quads) << "mode " << c.mode;
+        EXPECT_EQ(sent.points.size(), c.points) << "mode " << c.mode;
+        EXPECT_EQ(sent.copies.size(), c.copies) << "mode " << c.mode;
+    }
+}
+
+// Mode 2: 9 x 7 tiles of 100 pixels from (0, 0), including the column at
+// x = 800 and the row at y = 600 off screen.
+TEST_F(FlatEffectsTest, BackgroundTilesCoverTheGrid) {
+    const uint32_t texture = Texture(4, 4, [](int32_t, int32_t) { return Rgb(90, 90, 90); });
+    const Sent sent = CaptureWide([&] { fx::DrawBackground(0, 0, 0, 0, 2, texture); });
+    std::set<std::pair<int, int>> corners;
+    for (const auto& quad : Quads(sent)) corners.insert({int(std::lround(MinX(quad))), int(std::lround(MinY(quad)))});
+    std::set<std::pair<int, int>> expected;
+    for (int r = 0; r <= 6; ++r)
+        for (int c = 0; c <= 8; ++c) expected.insert({100 * c, 100 * r});
+    EXPECT_EQ(corners, expected);
+}
+
+// Mode 12 copies screen rows 200 ... 299, in order, onto rows 500 ... 599
+// and leaves the rest of the picture as mode 1 draws it.
+TEST_F(FlatEffectsTest, BackgroundRowCopyRepeatsRows200To299AtTheBottom) {
+    const uint32_t texture = Texture(8, 64, [](int32_t, int32_t y) { return Rgb(uint32_t(20 + 3 * y), 60, uint32_t(230 - 3 * y)); });
+    fx::DrawBackground(0, 0, 0, 0, 1, texture);
+    const std::vector<uint32_t> plain = ReadScreen(0, 0, 800, 600);
+    gfx::ClearScreen();
+    fx::DrawBackground(0, 0, 0, 0, 12, texture);
+    const std::vector<uint32_t> copied = ReadScreen(0, 0, 800, 600);
+    auto row = [](const std::vector<uint32_t>& screen, int y) {
+        return std::vector<uint32_t>(screen.begin() + 800 * y, screen.begin() + 800 * (y + 1));
+    };
+    ASSERT_NE(row(plain, 200), row(plain, 299));
+    ASSERT_NE(row(plain, 500), row(plain, 200));
+    for (int y = 0; y < 500; ++y) ASSERT_EQ(row(copied, y), row(plain, y)) << "row " << y;
+    for (int y = 500; y < 600; ++y) ASSERT_EQ(row(copied, y), row(plain, y - 300)) << "row " << y;
+}
+
+// ---------------------------------------------------------------------------
+// Logo 3
+
+// A uniform logo (60, 120, 30) at (100, 100, 50, 50) on a grey (100) ground.
+TEST_F(FlatEffectsTest, LogoThreeBlendWays) {
+    const uint32_t logo = Texture(4, 4, [](int32_t, int32_t) { return Rgb(60, 120, 30); });
+    auto square = [](double v) { return int(std::lround(v / 255 * v)); };
+    struct Case {
+        int32_t blend;
+        float alpha;
+        int red, green, blue;
+    };
+    const Case cases[] = {
+        {1, 0.0f, 60, 120, 30},                 // opaque; alpha unused
+        {2, 0.5f, 130, 160, 115},               // ground + alpha * logo
+        {3, 0.5f, 60 - square(60) + square(100), 120 - square(120) + square(100), 30 - square(30) + square(100)},
+        {4, 0.5f, 160, 220, 130},               // ground + logo
+        {0, 1.0f, 100, 100, 100},
+        {5, 1.0f, 100, 100, 100},
+    };
+    for (const Case& c : cases) {
+        gfx::ClearScreen();
+        fx::FillRect(0, 0, 800, 600, 100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
+        fx::DrawLogoThree(100, 100, 50, 50, c.blend, 0, logo, c.alpha);
+        gfx::BlendOff();
+        const uint32_t seen = ReadScreenPixel(125, 125);
+        EXPECT_NEAR(Red(seen), c.red, 2) << "blend " << c.blend;
+        EXPECT_NEAR(Green(seen), c.green, 2) << "blend " << c.blend;
+        EXPECT_NEAR(Blue(seen), c.blue, 2) << "blend " << c.blend;
+        EXPECT_EQ(ReadScreenPixel(160, 125), Rgb(100, 100, 100));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Masks
+
+TEST_F(FlatEffectsTest, MaskModesSendBoxesFramesAndLines) {
+    struct Case {
+        int32_t mode, x, y, w, h;
+        size_t quads, lines;
+    };
+    const Case cases[] = {
+        {1, 10, 20, 300, 200, 1, 0}, {2, 10, 20, 300, 200, 1, 4}, {3, 0, 10, 300, 10, 0, 1},
+        {3, 0, 0, 300, 10, 0, 6},    {3, 0, 12, 300, 10, 0, 0},   {4, 50, 0, 300, 9, 0, 5},
+        {0, 10, 20, 300, 200, 0, 0}, {5, 10, 20, 300, 200, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Sent sent = CaptureWide([&] { fx::DrawMask(c.mode, c.x, c.y, c.w, c.h, 1, 1, 1, 1, 0); });
+        EXPECT_EQ(Quads(sent).size(), c.quads) << "mode " << c.mode << " y " << c.y << " h " << c.h;
+        EXPECT_EQ(sent.lines.size(), c.lines) << "mode " << c.mode << " y " << c.y << " h " << c.h;
+    }
+    // Mode 3, y = h: one line on that row from the left edge to within 15
+    // pixels of w.
+    const Sent one = CaptureWide([] { fx::DrawMask(3, 0, 40, 300, 40, 1, 1, 1, 1, 0); });
+    ASSERT_EQ(one.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(one.lines[0][0].x, 0);
+    EXPECT_NEAR(one.lines[0][0].y, 40, 1e-3);
+    EXPECT_NEAR(one.lines[0][1].y, 40, 1e-3);
+    EXPECT_NEAR(one.lines[0][1].x, 300, 15.01);
+}
+
+// Without blending, mode 2 draws an opaque box and a white frame whatever
+// the alpha.
+TEST_F(FlatEffectsTest, MaskBoxIgnoresAlphaWithoutBlending) {
+    fx::DrawMask(2, 100, 100, 200, 100, 0.0f, 0.0f, 1.0f, 0.0f, 0);
+    EXPECT_EQ(ReadScreenPixel(200, 150), Rgb(0, 0, 255));
+    EXPECT_EQ(ReadScreenPixel(200, 100), Rgb(255, 255, 255));
+    EXPECT_EQ(ReadScreenPixel(100, 150), Rgb(255, 255, 255));
+    EXPECT_EQ(ReadScreenPixel(200, 250), 0u);
+}
+
+// The wave phase K of mode 3, modulo 360, from the right ends of its lines
+// over rows 0 ... 358 with w = 400: K is always an even number of degrees,
+// and only one such K gives round(15 sin(K + sin K + 2 row)) + 400 on (nearly)
+// every row.
+int WaveK(const Sent& sent) {
+    const double radians = 3.14159265358979 / 180;
+    int best = -1;
+    size_t fewest = sent.lines.size() + 1;
+    for (int k = 0; k < 360; k += 2) {
+        size_t mismatches = 0;
+        for (const auto& line : sent.lines) {
+            const double row = std::lround(line[0].y);
+            const double phase = k + std::sin(k * radians) + 2 * row;
+            if (std::lround(15 * std::sin(phase * radians) + 400) != std::lround(line[1].x)) ++mismatches;
+        }
+        if (mismatches < fewest) {
+            fewest = mismatches;
+            best = k;
+        }
+    }
+    EXPECT_LT(fewest, sent.lines.size() / 10) << "no phase fits";
+    return best;
+}
+int PhaseStep(int from, int to) { return ((to - from) % 360 + 360) % 360; }
+
+// K is shared by both masks: with both waving it moves 4 degrees a frame
+// (2 per mode-3 mask), 6 with one mode-3 and one mode-4 mask.
+TEST_F(FlatEffectsTest, MasksShareTheirWavePhase) {
+    auto mask3 = [] { return CaptureWide([] { fx::DrawMask(3, 0, 0, 400, 358, 1, 1, 1, 1, 0); }); };
+    const int start = WaveK(mask3());
+    const int alone = WaveK(mask3());
+    fx::DrawMask(3, 0, 0, 0, 0, 0, 0, 0, 0, 0);   // the other mask of the frame
+    const int both = WaveK(mask3());
+    fx::DrawMask(4, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const int mixed = WaveK(mask3());
+    fx::DrawMask(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);   // a box does not move it
+    const int box = WaveK(mask3());
+    EXPECT_EQ(PhaseStep(start, alone), 2);
+    EXPECT_EQ(PhaseStep(alone, both), 4);
+    EXPECT_EQ(PhaseStep(both, mixed), 6);
+    EXPECT_EQ(PhaseStep(mixed, box), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Copper bars
+
+// The rows of the lines a copper draw sends, in order.
+std::vector<int> CopperRows(int32_t mode, float thickness, int32_t borders) {
+    const Sent sent = CaptureWide([&] { fx::DrawCopper(mode, thickness, 1, 1, 1, borders, 100, 200, 300, 400, 1, 1, 1); });
+    std::vector<int> rows;
+    for (const auto& line : sent.lines) rows.push_back(int(std::lround(line[0].y)));
+    return rows;
+}
+
+// Thickness 5: half = round(2.5) = 2 (ties to even). Mode 1 puts its bars at
+// rows 6 and 595, mode 2 at 7 and 594; borders lie at bar -+ 2.
+TEST_F(FlatEffectsTest, CopperBarRowsForThicknessFive) {
+    using Rows = std::vector<int>;
+    // Mode 1 alternates top and bottom segments: 21 of each.
+    Rows mode1;
+    for (int i = 0; i < 21; ++i) mode1.insert(mode1.end(), {6, 595});
+    Rows mode1Borders = mode1;
+    mode1Borders.insert(mode1Borders.end(), {4, 8, 593, 597});
+    EXPECT_EQ(CopperRows(1, 5, 0), mode1);
+    EXPECT_EQ(CopperRows(1, 5, 1), mode1Borders);
+
+    Rows mode2;
+    for (int i = 0; i < 41; ++i) mode2.insert(mode2.end(), {7, 594});
+    mode2.insert(mode2.end(), {5, 9, 592, 596});
+    EXPECT_EQ(CopperRows(2, 5, 1), mode2);
+
+    // Mode 3: one bar and two borders; mode 6: four bars, then eight borders.
+    Rows mode3(41, 100);
+    mode3.insert(mode3.end(), {98, 102});
+    EXPECT_EQ(CopperRows(3, 5, 1), mode3);
+    Rows mode6;
+    for (int i = 0; i < 41; ++i) mode6.insert(mode6.end(), {100, 200, 300, 400});
+    mode6.insert(mode6.end(), {98, 102, 198, 202, 298, 302, 398, 402});
+    EXPECT_EQ(CopperRows(6, 5, 1), mode6);
+    EXPECT_TRUE(CopperRows(0, 5, 1).empty());
+    EXPECT_TRUE(CopperRows(7, 5, 1).empty());
+}
+
+// Segments run 40 (mode 1) or 20 pixels from x = 0 past the right edge; a
+// channel whose speed is not positive stays black, and negative halves of
+// the waves are clamped to 0.
+TEST_F(FlatEffectsTest, CopperSegmentsAndChannels) {
+    const Sent mode1 = CaptureWide([] { fx::DrawCopper(1, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); });
+    ASSERT_EQ(mode1.lines.size(), 42u);
+    EXPECT_NEAR(mode1.lines[40][0].x, 800, 1e-3);
+    EXPECT_NEAR(mode1.lines[40][1].x, 840, 1e-3);
+
+    for (int frame = 0; frame < 40; ++frame) {
+        const Sent sent = CaptureWide([] { fx::DrawCopper(3, 5, 7, 0, -3, 0, 300, 0, 0, 0, 0, 0, 0); });
+        ASSERT_EQ(sent.lines.size(), 41u);
+        EXPECT_NEAR(sent.lines[40][1].x, 820, 1e-3);
+        for (const auto& line : sent.lines) {
+            EXPECT_GE(line[0].red, 0.0f);
+            EXPECT_EQ(line[0].green, 0.0f);
+            EXPECT_EQ(line[0].blue, 0.0f);
+        }
+    }
+}
+
+}  // namespace
