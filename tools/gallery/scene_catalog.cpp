@@ -55,12 +55,43 @@ void DrawTexObject(int32_t mode, const Resources& r) {
     fx::DrawTexObject(mode, r.objectTexture, r.shipped.dtexdat3, r.shipped.dtexdat4, r.shipped.dtexdat5);
 }
 
+// Logo 2: modes 1-19 (13-15 draw the small quad), and 0.
+void SetupLogoTwo(int32_t, const Resources&) { fx::LogoTwo() = {}; }
+void DrawLogoTwo(int32_t mode, const Resources& r) {
+    Begin3DPass();
+    fx::DrawLogoTwo(mode, r.logoTwoTexture);
+}
+
+// Logo 1: modes 1-19, and 0. The tile field goes back to the one made at
+// start-up (kept on the first call) before each mode.
+void SetupLogoOne(int32_t, const Resources&) {
+    static std::vector<gfx::TileRecord> startUp;
+    static bool kept = false;
+    plat::RecordList<gfx::TileRecord>& field = gfx::Shared().tileField;
+    if (!kept) {
+        kept = true;
+        field.Reset();
+        while (field.Next()) startUp.push_back(*field.Current());
+    }
+    field.Create();
+    for (const gfx::TileRecord& tile : startUp)
+        if (gfx::TileRecord* copy = field.Append()) *copy = tile;
+    fx::LogoOne() = {};
+}
+void DrawLogoOne(int32_t mode, const Resources& r) {
+    const cfg::IntroSettings& s = r.shipped;
+    Begin2DPass();
+    fx::DrawLogoOne(s.log1dat3, s.log1dat4, s.log1dat5, s.log1dat6, mode, r.logoOneTexture, s.log1dat7, s.log1dat8);
+}
+
 }  // namespace
 
 void AddSceneEffects(std::vector<EffectEntry>* entries) {
     entries->push_back({"starfield", Range(1, 18, {24}), SetupStarfield, DrawStarfield});
     entries->push_back({"bobs", Range(1, 17, {0}), SetupBobs, DrawBobs});
     entries->push_back({"tex-object", Range(1, 10, {0}), SetupTexObject, DrawTexObject});
+    entries->push_back({"logo-two", Range(1, 19, {0}), SetupLogoTwo, DrawLogoTwo});
+    entries->push_back({"logo-one", Range(1, 19, {0}), SetupLogoOne, DrawLogoOne});
 }
 
 }  // namespace catalog
