@@ -2,6 +2,8 @@
 // double quotes may hold spaces and loses its quotes.
 #include "platform/platform.h"
 
+#include "platform/backend.h"
+
 namespace plat {
 
 namespace {
@@ -35,6 +37,10 @@ std::string ParseFirstParameter(const char* commandLine) {
 }
 
 void SetCommandLine(int argc, char** argv) {
+    if (const char* raw = ProcessCommandLine(argc, argv)) {
+        gCommandLine = raw;
+        return;
+    }
     // Rebuild the raw line the way the system would have handed it over:
     // words holding blanks are quoted.
     gCommandLine.clear();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/audio.h"
+#include "platform/backend.h"
 
 namespace plat {
 
@@ -32,7 +33,7 @@ const ResourceBlob* FindResourceBlob(const char* name) {
     if (!name) return nullptr;
     for (const ResourceBlob* blob = Head(); blob; blob = blob->next)
         if (std::strcmp(blob->name, name) == 0) return blob;
-    return nullptr;
+    return FindModuleResource(name);
 }
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/audio_null.h"
+#include "platform/backend.h"
 
 namespace plat {
 
@@ -111,5 +112,8 @@ void CloseAudioDevice(AudioDevice* device) {
     }
     delete device;
 }
+
+// Executables here carry no resources of their own: only registered blobs.
+const ResourceBlob* FindModuleResource(const char*) { return nullptr; }
 
 }  // namespace plat

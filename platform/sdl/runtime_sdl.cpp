@@ -1,6 +1,7 @@
 // SDL2 backend of the runtime services: clock, threads, message boxes, the
 // window with its legacy OpenGL context, window events and the Escape key.
 #include "platform/platform.h"
+#include "platform/backend.h"
 
 #include <SDL.h>
 
@@ -268,6 +269,9 @@ int QueryEscapeKey() {
     bool pressed = gEscapePressed.exchange(false, std::memory_order_relaxed);
     return (down ? 0x8000 : 0) | (pressed ? 1 : 0);
 }
+
+// SDL keeps no raw command line: the words are all there is.
+const char* ProcessCommandLine(int, char**) { return nullptr; }
 
 void InjectEscape() { gEscapePressed.store(true, std::memory_order_relaxed); }
 

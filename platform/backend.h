@@ -1,0 +1,19 @@
+// Procedures each backend (platform/sdl, platform/win32) provides to the
+// portable files of this folder. Not for callers outside platform/.
+#pragma once
+
+#include "platform/audio.h"
+
+namespace plat {
+
+// The system's raw command line when argv is the process's own argument
+// vector and the system keeps the line as it was typed (Windows); nullptr
+// otherwise, and SetCommandLine then rebuilds the line from the words.
+const char* ProcessCommandLine(int argc, char** argv);
+
+// A blob the system itself keeps in the executable under `name` (a Windows
+// RCDATA resource), registered on first use so that later lookups find it in
+// the blob list; nullptr when the system has none. Main thread only.
+const ResourceBlob* FindModuleResource(const char* name);
+
+}  // namespace plat

@@ -1,0 +1,154 @@
+// Audio output over the Windows waveform device, the dispatch between it and
+// the null output (platform/audio_null.cpp), and the executable's RCDATA
+// resources as blobs.
+//
+// The waveform device gets the whole ring once, as a single buffer marked as
+// the beginning and the end of a loop with a loop count of 0xFFFFFFFF: it
+// plays it round and round until waveOutReset, while the owner rewrites the
+// frames behind the play position. The position comes from
+// waveOutGetPosition in bytes (TIME_BYTES); the device counts it in 32 bits,
+// which wrap after 6.2 hours at 192,000 bytes per second, so it is extended
+// here to the 64-bit count of the device contract.
+//
+// Thread rules: the device reads the ring on its own thread. Each frame is a
+// lock-free std::atomic<uint32_t> with the size and representation of a
+// plain 32-bit word, so the device's byte reads see whole old or new frames;
+// the ring is handed over as bytes.
+#include "platform/audio.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstring>
+#include <new>
+
+#include "platform/audio_null.h"
+#include "platform/backend.h"
+
+namespace plat {
+
+static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free,
+              "the device reads ring frames as plain 32-bit words");
+
+struct AudioDevice {
+    AudioOutput output;
+    NullAudio* null;        // Null output
+    HWAVEOUT wave;          // System output
+    WAVEHDR header;         // the ring as one looping buffer; prepared while playing
+    bool prepared;
+    // Position bookkeeping, by the one thread that polls at a time.
+    uint32_t lastPosition;  // bytes, as the device last reported them (32 bits, wrapping)
+    uint64_t bytesPlayed;   // extended count; only grows
+};
+
+namespace {
+AudioOutput gOutput = AudioOutput::System;   // host thread only
+
+AudioDevice* OpenWaveDevice() {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = kAudioRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = kAudioFrameBytes;
+    format.nAvgBytesPerSec = kAudioRate * kAudioFrameBytes;
+    HWAVEOUT wave = nullptr;
+    if (waveOutOpen(&wave, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return nullptr;
+    auto* device = new (std::nothrow) AudioDevice{};
+    if (!device) {
+        waveOutClose(wave);
+        return nullptr;
+    }
+    device->output = AudioOutput::System;
+    device->wave = wave;
+    return device;
+}
+}  // namespace
+
+void SelectAudioOutput(AudioOutput output) { gOutput = output; }
+AudioOutput SelectedAudioOutput() { return gOutput; }
+
+AudioDevice* OpenAudioDevice() {
+    if (gOutput == AudioOutput::System) return OpenWaveDevice();
+    NullAudio* null = OpenNullAudio();
+    if (!null) return nullptr;
+    auto* device = new (std::nothrow) AudioDevice{};
+    if (!device) {
+        CloseNullAudio(null);
+        return nullptr;
+    }
+    device->output = AudioOutput::Null;
+    device->null = null;
+    return device;
+}
+
+bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint32_t frames) {
+    if (!device || !ring || frames == 0) return false;
+    if (device->output == AudioOutput::Null) {
+        StartNullAudio(device->null, frames);
+        return true;
+    }
+    if (device->prepared) return false;   // one ring per device
+    WAVEHDR& header = device->header;
+    std::memset(&header, 0, sizeof header);
+    // The device only reads the buffer; the API merely lacks a const pointer.
+    header.lpData = reinterpret_cast<LPSTR>(const_cast<std::atomic<uint32_t>*>(ring));
+    header.dwBufferLength = frames * kAudioFrameBytes;
+    header.dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+    header.dwLoops = 0xFFFFFFFFu;
+    if (waveOutPrepareHeader(device->wave, &header, sizeof header) != MMSYSERR_NOERROR) return false;
+    device->prepared = true;
+    device->lastPosition = 0;
+    device->bytesPlayed = 0;
+    return waveOutWrite(device->wave, &header, sizeof header) == MMSYSERR_NOERROR;
+}
+
+uint64_t AudioBytesPlayed(AudioDevice* device) {
+    if (!device) return 0;
+    if (device->output == AudioOutput::Null) return NullAudioBytesPlayed(device->null);
+    if (!device->prepared) return 0;
+    MMTIME time{};
+    time.wType = TIME_BYTES;
+    // A device that cannot say, or answers in another unit, keeps the last
+    // count: the count never goes back.
+    if (waveOutGetPosition(device->wave, &time, sizeof time) != MMSYSERR_NOERROR || time.wType != TIME_BYTES)
+        return device->bytesPlayed;
+    uint32_t now = time.u.cb;
+    device->bytesPlayed += uint32_t(now - device->lastPosition);   // modulo 2^32: correct across the wrap
+    device->lastPosition = now;
+    return device->bytesPlayed;
+}
+
+void CloseAudioDevice(AudioDevice* device) {
+    if (!device) return;
+    if (device->output == AudioOutput::Null) {
+        CloseNullAudio(device->null);
+    } else {
+        waveOutReset(device->wave);   // stops playing and hands the buffer back
+        if (device->prepared) waveOutUnprepareHeader(device->wave, &device->header, sizeof device->header);
+        waveOutClose(device->wave);
+    }
+    delete device;
+}
+
+// ---------------------------------------------------------------------------
+// RCDATA resources of the executable (linked in from a .rc file). A resource
+// stays mapped for the life of the process, so its blob may too. Resource
+// names are case-insensitive to the system, which keeps them in capitals.
+const ResourceBlob* FindModuleResource(const char* name) {
+    if (!name || !*name) return nullptr;
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(10));   // RT_RCDATA
+    if (!found) return nullptr;
+    DWORD size = SizeofResource(module, found);
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) return nullptr;
+    size_t length = std::strlen(name);
+    char* kept = new (std::nothrow) char[length + 1];
+    if (!kept) return nullptr;
+    std::memcpy(kept, name, length + 1);
+    return new (std::nothrow) ResourceBlob(kept, data, uint32_t(size));   // registered for later lookups
+}
+
+}  // namespace plat
