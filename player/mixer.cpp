@@ -23,6 +23,9 @@
 // and the locals are stored back at the end.
 #include <algorithm>
 #include <cstdint>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "player/records.h"
 
@@ -71,6 +74,98 @@ void RenderRun(const int16_t* data, int64_t& pos, int64_t delta, int32_t* out, u
     right = r;
 }
 
+// The same run at steady volumes that are whole targets (64 t): each frame
+// adds exactly a x t, which 32-bit multiplication gives modulo 2^32, as the
+// sums keep it. The interpolation product (s1 - s0) x (fraction / 2) is
+// split so that every partial product fits in 32 bits: with g = fraction / 2
+// = gh 2^16 + gm 2^8 + gl, floor(d g / 2^26) =
+// floor((d gh + floor((d gm + floor(d gl / 2^8)) / 2^8)) / 2^10).
+inline int32_t Interpolate(int32_t s0, int32_t s1, uint32_t fraction) {
+    int32_t d = s1 - s0;
+    int32_t gh = int32_t(fraction >> 17), gm = int32_t((fraction >> 9) & 0xFF), gl = int32_t((fraction >> 1) & 0xFF);
+    int32_t low = (d * gl) >> 8;
+    int32_t mid = (d * gm + low) >> 8;
+    return (s0 << kInterpBits) + ((d * gh + mid) >> 10);
+}
+
+void RenderSteadyRunPlain(const int16_t* data, int64_t& pos, int64_t delta, int32_t* out, uint32_t run,
+                          int32_t leftTarget, int32_t rightTarget) {
+    int64_t p = pos;
+    uint32_t tl = uint32_t(leftTarget), tr = uint32_t(rightTarget);
+    for (uint32_t i = 0; i < run; ++i) {
+        uint32_t index = uint32_t(p >> kStepFracBits);
+        uint32_t fraction = uint32_t(p);
+        int32_t s0 = data[index], s1 = data[index + 1];
+        uint32_t a = uint32_t((s0 << kInterpBits) +
+                              int32_t((int64_t(s1 - s0) * (fraction >> kFracHalfShift)) >> kInterpShift));
+        out[2 * i] = int32_t(uint32_t(out[2 * i]) + a * tl);
+        out[2 * i + 1] = int32_t(uint32_t(out[2 * i + 1]) + a * tr);
+        p += delta;
+    }
+    pos = p;
+}
+
+#if defined(__x86_64__)
+// Eight frames at a time: one gather per frame reads s0 and s1 together
+// (the 32-bit word at the sample's index holds it and its successor), the
+// interpolation uses the 32-bit split of Interpolate, and a x t lands in the
+// interleaved sums. The tail goes through the plain loop.
+__attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, int64_t& pos, int64_t delta,
+                                                         int32_t* out, uint32_t run, int32_t leftTarget,
+                                                         int32_t rightTarget) {
+    uint32_t i = 0;
+    int64_t p = pos;
+    if (run >= 8) {
+        __m256i posA = _mm256_set_epi64x(p + 3 * delta, p + 2 * delta, p + delta, p);
+        __m256i posB = _mm256_add_epi64(posA, _mm256_set1_epi64x(4 * delta));
+        const __m256i advance = _mm256_set1_epi64x(8 * delta);
+        const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);   // fractions low, indices high
+        const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        const __m256i volume = _mm256_setr_epi32(leftTarget, rightTarget, leftTarget, rightTarget, leftTarget,
+                                                 rightTarget, leftTarget, rightTarget);
+        const __m256i byteMask = _mm256_set1_epi32(0xFF);
+        const int* words = reinterpret_cast<const int*>(data);
+        for (; i + 8 <= run; i += 8) {
+            __m256i a4 = _mm256_permutevar8x32_epi32(posA, split);
+            __m256i b4 = _mm256_permutevar8x32_epi32(posB, split);
+            __m256i fraction = _mm256_permute2x128_si256(a4, b4, 0x20);
+            __m256i index = _mm256_permute2x128_si256(a4, b4, 0x31);
+            posA = _mm256_add_epi64(posA, advance);
+            posB = _mm256_add_epi64(posB, advance);
+            __m256i pair = _mm256_i32gather_epi32(words, index, 2);
+            __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
+            __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(pair, 16), s0);
+            __m256i gh = _mm256_srli_epi32(fraction, 17);
+            __m256i gm = _mm256_and_si256(_mm256_srli_epi32(fraction, 9), byteMask);
+            __m256i gl = _mm256_and_si256(_mm256_srli_epi32(fraction, 1), byteMask);
+            __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, gl), 8);
+            __m256i mid = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gm), low), 8);
+            __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gh), mid), 10);
+            __m256i a = _mm256_add_epi32(_mm256_slli_epi32(s0, kInterpBits), t);
+            __m256i* sums = reinterpret_cast<__m256i*>(out + 2 * i);
+            __m256i first = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, firstHalf), volume);
+            __m256i second = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, secondHalf), volume);
+            _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), first));
+            _mm256_storeu_si256(sums + 1, _mm256_add_epi32(_mm256_loadu_si256(sums + 1), second));
+        }
+        p += int64_t(i) * delta;
+    }
+    RenderSteadyRunPlain(data, p, delta, out + 2 * i, run - i, leftTarget, rightTarget);
+    pos = p;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+inline void RenderSteadyRun(const int16_t* data, int64_t& pos, int64_t delta, int32_t* out, uint32_t run,
+                            int32_t leftTarget, int32_t rightTarget) {
+#if defined(__x86_64__)
+    if (kHaveAvx2) return RenderSteadyRunAvx2(data, pos, delta, out, run, leftTarget, rightTarget);
+#endif
+    RenderSteadyRunPlain(data, pos, delta, out, run, leftTarget, rightTarget);
+}
+
 void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
     const SampleRecord& s = *voice.sample;
     const int64_t loopStart = int64_t(s.loopStart) << kStepFracBits;
@@ -116,8 +211,11 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
                 ramp = (rightStep != 0 || leftStep != 0) ? kRampFrames : 0;
             }
             if (ramp != 0) run = std::min(run, ramp);
-            RenderRun(s.data, pos, backward ? -int64_t(step) : int64_t(step), out, run, left, right, leftStep,
-                      rightStep);
+            int64_t delta = backward ? -int64_t(step) : int64_t(step);
+            if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
+                RenderSteadyRun(s.data, pos, delta, out, run, left >> kRampShift, right >> kRampShift);
+            else
+                RenderRun(s.data, pos, delta, out, run, left, right, leftStep, rightStep);
             out += 2 * run;
             frames -= int32_t(run);
             if (ramp != 0) {
@@ -165,10 +263,21 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
 
 }  // namespace
 
+// A voice that a note start has switched off and that has faded to exact
+// silence adds 0 to every frame from now on, and nothing of its state
+// survives its reuse by the next note start (which copies the playing
+// voice's settings over it and restarts its sample), so it is not rendered.
+bool Silent(const Voice& v) {
+    return v.currentLeft == 0 && v.currentRight == 0 && v.leftTarget == 0 && v.rightTarget == 0;
+}
+
 void MixVoices(int32_t* mix, int32_t frames) {
     Voice* voices = gSong.voices;
-    for (int32_t i = 0, n = 2 * gSong.channels; i < n; ++i)
-        if (voices[i].sample) MixVoice(voices[i], mix, frames);
+    for (int32_t ch = 0; ch < gSong.channels; ++ch) {
+        const Voice* current = gSong.channelStates[ch].currentVoice;
+        for (Voice* v = voices + 2 * ch; v < voices + 2 * ch + 2; ++v)
+            if (v->sample && !(v != current && Silent(*v))) MixVoice(*v, mix, frames);
+    }
 }
 
 }  // namespace xm

@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/audio.h"
 #include "platform/platform.h"
@@ -213,6 +216,69 @@ void ReleaseSong() {
 }
 
 // --- Block fill --------------------------------------------------------------
+// The converted block before it goes into the ring (the fill's own buffer).
+int16_t gConverted[kBlockFrames * 2];
+
+// ConvertSum over the whole mix buffer, written without branches so that
+// the compiler vectorises it: |s| / 8,160 with halves rounded up is
+// (|s| + 4,080) / 8,160.
+void ConvertBlockPlain(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+    uint32_t left = 0, right = 0;
+    for (uint32_t i = 0; i < kBlockFrames; ++i) {
+        for (uint32_t side = 0; side < 2; ++side) {
+            int32_t s = gMix[2 * i + side];
+            uint32_t magnitude = s < 0 ? 0u - uint32_t(s) : uint32_t(s);
+            uint32_t m = std::min<uint32_t>((magnitude + kSumsPerUnit / 2) / kSumsPerUnit, 32767);
+            m = (m * gain) >> kGainShift;
+            (side ? right : left) += m;
+            gConverted[2 * i + side] = int16_t(s < 0 ? -int32_t(m) : int32_t(m));
+        }
+    }
+    *leftSum = left;
+    *rightSum = right;
+}
+
+#if defined(__x86_64__)
+// Eight sums at a time. 8,160 = 32 x 255, and y / 255 = (y x 0x80808081)
+// >> 39 for every 32-bit y, so the division is a shift and a 64-bit
+// multiplication per lane.
+__attribute__((target("avx2"))) void ConvertBlockAvx2(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+    const __m256i half = _mm256_set1_epi32(int(kSumsPerUnit / 2));
+    const __m256i magic = _mm256_set1_epi32(int(0x80808081u));
+    const __m256i limit = _mm256_set1_epi32(32767);
+    const __m256i gains = _mm256_set1_epi32(int(gain));
+    __m256i total = _mm256_setzero_si256();   // lanes alternate left and right
+    for (uint32_t k = 0; k < 2 * kBlockFrames; k += 16) {
+        __m256i result[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gMix + k + 8 * h));
+            __m256i y = _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(s), half), 5);
+            __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(y, magic), 39);
+            __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(y, 32), magic), 39);
+            __m256i m = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+            m = _mm256_min_epu32(m, limit);
+            m = _mm256_srli_epi32(_mm256_mullo_epi32(m, gains), kGainShift);
+            total = _mm256_add_epi32(total, m);
+            result[h] = _mm256_sign_epi32(m, s);
+        }
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(result[0], result[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(gConverted + k), packed);
+    }
+    alignas(32) uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), total);
+    *leftSum = lanes[0] + lanes[2] + lanes[4] + lanes[6];
+    *rightSum = lanes[1] + lanes[3] + lanes[5] + lanes[7];
+}
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void ConvertBlock(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+#if defined(__x86_64__)
+    if (kHaveAvx2) return ConvertBlockAvx2(gain, leftSum, rightSum);
+#endif
+    ConvertBlockPlain(gain, leftSum, rightSum);
+}
+
 // Fills ring block gFillIndex and advances it. Returns false, with the block
 // abandoned, when a no-loop song ended during the block.
 bool FillBlock() {
@@ -250,12 +316,10 @@ bool FillBlock() {
 
     uint32_t gain = gGain.load(std::memory_order_relaxed);
     uint32_t leftSum = 0, rightSum = 0;
+    ConvertBlock(gain, &leftSum, &rightSum);
     std::atomic<uint32_t>* block = gRing + gFillIndex * kBlockFrames;
-    for (uint32_t i = 0; i < kBlockFrames; ++i) {
-        int16_t left = ConvertSum(gMix[2 * i], gain, &leftSum);
-        int16_t right = ConvertSum(gMix[2 * i + 1], gain, &rightSum);
-        block[i].store(plat::PackFrame(left, right), std::memory_order_relaxed);
-    }
+    for (uint32_t i = 0; i < kBlockFrames; ++i)
+        block[i].store(plat::PackFrame(gConverted[2 * i], gConverted[2 * i + 1]), std::memory_order_relaxed);
     gFillIndex = (gFillIndex + 1) % kRingBlocks;
     gStats[gFillIndex].level.store((leftSum / kBlockFrames) * 65536u + rightSum / kBlockFrames,
                                    std::memory_order_relaxed);
