@@ -29,6 +29,28 @@ void Copy(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h) {
     glCopyPixels(sx, sy, w, h, GL_COLOR);
 }
 
+// Rows 499 - i onto 499 + i for i = 1 ... 100: window rows 101 ... 200 onto
+// window rows 99 ... 0, which is the same as the hundred one-row copies
+// (raster y 500 + i, source window row 100 + i), as no source row is
+// written. One copy flipped by a pixel zoom of -1 does it: source row j
+// lands on window row 100 - j - 1 below the raster position's row 100.
+void MirrorBottom() {
+    glPixelZoom(1, -1);
+    Copy(0, 500, 0, 101, 800, 100);
+    glPixelZoom(1, 1);
+}
+
+// Rows 99 + i onto 99 - i for i = 1 ... 99: the one-row copies (raster y
+// 100 - i, source window row 500 - i) put window rows 499 ... 401 on window
+// rows 501 ... 599; the copy for i = 100 lands on window row 600, outside
+// the window. Done as one flipped copy from the raster position's row 600
+// (2D y = 0, the top edge).
+void MirrorTop() {
+    glPixelZoom(1, -1);
+    Copy(0, 0, 0, 401, 800, 99);
+    glPixelZoom(1, 1);
+}
+
 // An opaque dark blue under (1 - source) * source + destination^2: each
 // channel of the band becomes about its square, blue gains 0.1 * 0.9 = 0.09.
 void TintBottom() {
@@ -51,7 +73,7 @@ void DrawMirror(int32_t mode) {
     using gfx::SinDeg;
     switch (mode) {
     case 1:   // rows 498 ... 399 onto 500 ... 599: a plain mirror about row 499
-        for (int32_t i = 1; i <= 100; ++i) Copy(0, 500 + i, 0, 100 + i, 800, 1);
+        MirrorBottom();
         TintBottom();
         break;
     case 2:   // mode 1 with each row shifted 1 to 3 pixels on a travelling cosine
@@ -74,8 +96,8 @@ void DrawMirror(int32_t mode) {
         TintBottom();
         break;
     case 5:   // mode 1, plus rows 100 ... 199 mirrored about row 99 onto 98 ... 0
-        for (int32_t i = 1; i <= 100; ++i) Copy(0, 500 + i, 0, 100 + i, 800, 1);
-        for (int32_t i = 1; i <= 100; ++i) Copy(0, 100 - i, 0, 500 - i, 800, 1);   // i = 100 lands above the window
+        MirrorBottom();
+        MirrorTop();
         TintBoth();
         break;
     case 6:   // squashed twice at the bottom with the wave of mode 4, and at the top without

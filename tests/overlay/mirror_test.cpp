@@ -12,11 +12,11 @@ using namespace overlay_test;
 
 using MirrorTest = OverlayTest;
 
-// Screen row r of the test picture: red and green tell the row (all values
-// at least 128 in red so that squaring keeps them apart), blue tells the
-// half: 0 on the left, 100 on the right.
+// Screen row r of the test picture: red and green tell the row, blue the
+// half (0 on the left, 100 on the right). Red steps by 3 from 129, so that
+// neighbouring rows stay at least 3 apart after the tint squares them.
 uint32_t RowColour(int r, bool right) {
-    return Rgb(uint32_t(128 + (r & 127)), uint32_t(100 + 30 * (r >> 7)), right ? 100u : 0u);
+    return Rgb(uint32_t(129 + 3 * (r % 42)), uint32_t(60 + 13 * (r / 42)), right ? 100u : 0u);
 }
 
 void DrawPicture() {
@@ -50,8 +50,8 @@ void ExpectRows(const std::vector<RowSource>& rows) {
             uint32_t expected = RowColour(rows[size_t(y)].from, x >= 400);
             if (rows[size_t(y)].tinted) expected = Tinted(expected);
             const uint32_t seen = screen[size_t(y) * 800 + size_t(x)];
-            const bool near = std::abs(Red(seen) - Red(expected)) <= 2 && std::abs(Green(seen) - Green(expected)) <= 2 &&
-                              std::abs(Blue(seen) - Blue(expected)) <= 2;
+            const bool near = std::abs(Red(seen) - Red(expected)) <= 1 && std::abs(Green(seen) - Green(expected)) <= 1 &&
+                              std::abs(Blue(seen) - Blue(expected)) <= 1;
             if (!near) {
                 ++wrong;
                 ADD_FAILURE() << "row " << y << " x " << x << ": seen " << std::hex << seen << ", expected " << expected

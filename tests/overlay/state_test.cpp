@@ -25,6 +25,7 @@ struct GlState {
     float lineWidth, pointSize;
     bool depthMask;
     GLint modelViewDepth;
+    float zoomX, zoomY;   // pixel zoom, which the mirror uses for its copies
     bool operator==(const GlState&) const = default;
 };
 
@@ -32,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const GlState& s) {
     return out << "{blend " << s.blend << " " << std::hex << s.src << "/" << s.dst << ", alpha test " << s.alphaTest
                << " " << s.alphaFunc << std::dec << " " << s.alphaRef << ", texture " << s.texture << " bound "
                << s.bound << ", line " << s.lineWidth << ", point " << s.pointSize << ", depth mask " << s.depthMask
-               << ", model-view depth " << s.modelViewDepth << "}";
+               << ", model-view depth " << s.modelViewDepth << ", zoom " << s.zoomX << " " << s.zoomY << "}";
 }
 
 GlState Read() {
@@ -51,10 +52,12 @@ GlState Read() {
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     s.depthMask = mask;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelViewDepth);
+    glGetFloatv(GL_ZOOM_X, &s.zoomX);
+    glGetFloatv(GL_ZOOM_Y, &s.zoomY);
     return s;
 }
 
-const GlState kPrior = {true, GL_ONE_MINUS_DST_ALPHA, GL_SRC_COLOR, true, GL_LESS, 0.5f, false, 0, 3, 3, false, 1};
+const GlState kPrior = {true, GL_ONE_MINUS_DST_ALPHA, GL_SRC_COLOR, true, GL_LESS, 0.5f, false, 0, 3, 3, false, 1, 1, 1};
 
 void Apply(const GlState& s) {
     s.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
