@@ -76,18 +76,7 @@ void RenderRun(const int16_t* data, int64_t& pos, int64_t delta, int32_t* out, u
 
 // The same run at steady volumes that are whole targets (64 t): each frame
 // adds exactly a x t, which 32-bit multiplication gives modulo 2^32, as the
-// sums keep it. The interpolation product (s1 - s0) x (fraction / 2) is
-// split so that every partial product fits in 32 bits: with g = fraction / 2
-// = gh 2^16 + gm 2^8 + gl, floor(d g / 2^26) =
-// floor((d gh + floor((d gm + floor(d gl / 2^8)) / 2^8)) / 2^10).
-inline int32_t Interpolate(int32_t s0, int32_t s1, uint32_t fraction) {
-    int32_t d = s1 - s0;
-    int32_t gh = int32_t(fraction >> 17), gm = int32_t((fraction >> 9) & 0xFF), gl = int32_t((fraction >> 1) & 0xFF);
-    int32_t low = (d * gl) >> 8;
-    int32_t mid = (d * gm + low) >> 8;
-    return (s0 << kInterpBits) + ((d * gh + mid) >> 10);
-}
-
+// sums keep it.
 void RenderSteadyRunPlain(const int16_t* data, int64_t& pos, int64_t delta, int32_t* out, uint32_t run,
                           int32_t leftTarget, int32_t rightTarget) {
     int64_t p = pos;
@@ -107,9 +96,12 @@ void RenderSteadyRunPlain(const int16_t* data, int64_t& pos, int64_t delta, int3
 
 #if defined(__x86_64__)
 // Eight frames at a time: one gather per frame reads s0 and s1 together
-// (the 32-bit word at the sample's index holds it and its successor), the
-// interpolation uses the 32-bit split of Interpolate, and a x t lands in the
-// interleaved sums. The tail goes through the plain loop.
+// (the 32-bit word at the sample's index holds it and its successor), and
+// a x t lands in the interleaved sums. The interpolation product
+// (s1 - s0) x (fraction / 2) is split so that every partial product fits in
+// 32 bits: with g = fraction / 2 = gh 2^16 + gm 2^8 + gl,
+// floor(d g / 2^26) = floor((d gh + floor((d gm + floor(d gl / 2^8)) / 2^8)) / 2^10).
+// The tail goes through the plain loop.
 __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, int64_t& pos, int64_t delta,
                                                          int32_t* out, uint32_t run, int32_t leftTarget,
                                                          int32_t rightTarget) {
@@ -268,7 +260,8 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
 // survives its reuse by the next note start (which copies the playing
 // voice's settings over it and restarts its sample), so it is not rendered.
 bool Silent(const Voice& v) {
-    return v.currentLeft == 0 && v.currentRight == 0 && v.leftTarget == 0 && v.rightTarget == 0;
+    return v.currentLeft == 0 && v.currentRight == 0 && v.leftTarget == 0 && v.rightTarget == 0 &&
+           (v.rampCounter == 0 || (v.leftRampStep == 0 && v.rightRampStep == 0));
 }
 
 void MixVoices(int32_t* mix, int32_t frames) {
