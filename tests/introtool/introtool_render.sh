@@ -11,6 +11,8 @@ count=$(ls "$WORK/frames" | grep -c '^frame_.*\.png$')
 [[ $(identify -format '%wx%h' "$WORK/frames/frame_00001.png") == 200x150 ]] || fail "frame size"
 bytes=$(stat -c %s "$WORK/frames/audio.wav")
 [[ $bytes == $((44 + 133 * 720 * 4)) ]] || fail "audio.wav has $bytes bytes"
+python3 -c "import sys,array; a=array.array('h', open(sys.argv[1],'rb').read()[44:]); sys.exit(0 if a and max(map(abs,a)) > 1000 else 1)" \
+    "$WORK/frames/audio.wav" || fail "audio.wav is silent"
 # The same seed gives the same frames.
 "$T" render "$INTRO" -o "$WORK/again/" --seconds 0.5 --size 200x150 || fail "second render failed"
 cmp "$WORK/frames/frame_00030.png" "$WORK/again/frame_00030.png" || fail "captures are not reproducible"

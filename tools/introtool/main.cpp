@@ -6,6 +6,7 @@
 
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
+#include "tools/introtool/player_commands.h"
 #include "tools/introtool/render.h"
 
 #include <unistd.h>
@@ -72,6 +73,25 @@ int main(int argc, char** argv) {
         }
         render.progress = isatty(2);
         status = RenderIntro(render);
+    });
+
+    std::string module;
+    bool noLoop = false;
+    CLI::App* play = app.add_subcommand("play", "Play an XM module through the audio device with the intro's player");
+    play->add_option("FILE", module, "the .xm module")->required();
+    play->add_flag("--no-loop", noLoop, "stop at the end of the order list");
+    play->callback([&] { status = PlayModule(module, noLoop); });
+
+    RenderAudioOptions audio;
+    CLI::App* renderAudio = app.add_subcommand("render-audio", "Render an XM module offline to a 48 kHz 16-bit stereo WAV");
+    renderAudio->add_option("FILE", audio.module, "the .xm module")->required();
+    renderAudio->add_option("-o,--output", audio.out, "the .wav file, - for standard output")->required();
+    renderAudio->add_option("--seconds", audio.seconds, "length (default: to the song's end with --no-loop, else 60)");
+    renderAudio->add_flag("--no-loop", audio.noLoop, "end at the end of the order list");
+    renderAudio->add_option("--rows", audio.rows, "also write the row timeline (frame, order, pattern, row) as TSV");
+    renderAudio->callback([&] {
+        audio.progress = isatty(2) && audio.out != "-";
+        status = RenderAudio(audio);
     });
 
     try {

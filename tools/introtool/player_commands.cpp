@@ -1,0 +1,326 @@
+// introtool play and render-audio: the intro's module player driven from the
+// command line. Both load the module into memory and hand it to the player
+// as the intro does (memory source); play uses the live operations, and
+// render-audio the offline path, which gives the bytes the device would get.
+#include "tools/introtool/player_commands.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "player/records.h"
+#include "tools/configtext/configtext.h"
+
+namespace tool {
+
+namespace {
+
+constexpr uint32_t kRate = 48000;
+constexpr double kDefaultSeconds = 60;
+constexpr double kMaxSeconds = 3600;   // a no-loop song that jumps back never ends
+
+Status LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+    std::string error;
+    if (!cfgtext::ReadFile(path, bytes, &error)) return Fail(Error::Unreadable, path, error);
+    if (bytes->empty()) return Fail(Error::BadContent, path, "empty file");
+    return {};
+}
+
+// The player loads it (a module the loader rejects is not one we can play).
+Status CheckModule(const std::string& path, const std::vector<uint8_t>& bytes) {
+    bool loads = xm::StartRender(bytes.data(), uint32_t(bytes.size()), xm::FLAG_FROM_MEMORY) != 0;
+    xm::StopModule();
+    if (!loads) return Fail(Error::BadContent, path, "not an XM module the player accepts");
+    return {};
+}
+
+// --- WAV output ----------------------------------------------------------------
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+std::vector<uint8_t> WavHeader(uint64_t frames) {
+    uint32_t data = uint32_t(std::min<uint64_t>(frames * 4, 0xFFFFFFFFull - 36));
+    std::vector<uint8_t> h;
+    for (char c : std::string("RIFF")) h.push_back(uint8_t(c));
+    PutLe(h, 36 + data, 4);
+    for (char c : std::string("WAVEfmt ")) h.push_back(uint8_t(c));
+    PutLe(h, 16, 4);
+    PutLe(h, 1, 2);            // PCM
+    PutLe(h, 2, 2);            // channels
+    PutLe(h, kRate, 4);
+    PutLe(h, kRate * 4, 4);    // bytes per second
+    PutLe(h, 4, 2);            // bytes per frame
+    PutLe(h, 16, 2);           // bits
+    for (char c : std::string("data")) h.push_back(uint8_t(c));
+    PutLe(h, data, 4);
+    return h;
+}
+
+// Where the WAV goes. A regular file (or a new one) is written through a
+// temporary beside it and renamed into place when complete; standard output
+// and devices (/dev/null) are written directly, after the whole render, so
+// that their header can state the length.
+struct WavSink {
+    std::string path;
+    bool direct = false;          // stdout or a device: buffered, written at the end
+    std::FILE* file = nullptr;    // the temporary of a regular file
+    std::filesystem::path temporary;
+    std::vector<uint8_t> buffer;
+    uint64_t frames = 0;
+
+    Status Open(const std::string& out) {
+        path = out;
+        struct stat st;
+        direct = out == "-" || (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+        if (direct) return {};
+        std::filesystem::path target(out);
+        temporary = target;
+        temporary += ".partial";
+        file = std::fopen(temporary.c_str(), "wb");
+        if (!file) return Fail(Error::CannotWrite, out, std::strerror(errno));
+        std::vector<uint8_t> header = WavHeader(0);
+        std::fwrite(header.data(), 1, header.size(), file);
+        return {};
+    }
+    void Write(const int16_t* samples, uint32_t count) {
+        frames += count;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(samples);   // little-endian, as WAV
+        if (direct) buffer.insert(buffer.end(), bytes, bytes + count * 4);
+        else std::fwrite(bytes, 1, count * 4, file);
+    }
+    Status Finish() {
+        std::vector<uint8_t> header = WavHeader(frames);
+        if (direct) {
+            std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+            if (!out) return Fail(Error::CannotWrite, path, std::strerror(errno));
+            bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
+                      std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
+            ok = (out == stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
+            return ok ? Status{} : Fail(Error::CannotWrite, path, "write failed");
+        }
+        bool ok = std::fseek(file, 0, SEEK_SET) == 0 &&
+                  std::fwrite(header.data(), 1, header.size(), file) == header.size();
+        ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
+        ok = std::fclose(file) == 0 && ok;
+        file = nullptr;
+        std::error_code error;
+        if (ok) std::filesystem::rename(temporary, path, error);
+        if (!ok || error) {
+            Abandon();
+            return Fail(Error::CannotWrite, path, error ? error.message() : "write failed");
+        }
+        return {};
+    }
+    void Abandon() {
+        if (file) std::fclose(file);
+        file = nullptr;
+        if (!temporary.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+        }
+    }
+};
+
+// --- Row timeline --------------------------------------------------------------
+struct Timeline {
+    std::string text = "frame\torder\tpattern\trow\n";
+    uint64_t blockStart = 0;
+    bool enabled = false;
+};
+
+// Called by the block fill at each row start; it only appends to a string
+// that has room reserved, in the tool's own thread.
+void OnRowStart(void* user, uint32_t frameInBlock, uint32_t order, uint32_t pattern, uint32_t row) {
+    auto* t = static_cast<Timeline*>(user);
+    char line[64];
+    int n = std::snprintf(line, sizeof line, "%llu\t%u\t%u\t%u\n",
+                          static_cast<unsigned long long>(t->blockStart + frameInBlock), order, pattern, row);
+    t->text.append(line, size_t(n));
+}
+
+void ShowProgress(double done, double total) {
+    int width = 30, filled = int(width * std::min(done / total, 1.0));
+    std::fprintf(stderr, "\r[%s%s] %5.1f / %.1f s", std::string(size_t(filled), '#').c_str(),
+                 std::string(size_t(width - filled), ' ').c_str(), done, total);
+}
+
+// --- Playing -------------------------------------------------------------------
+std::atomic<bool> gInterrupted{false};
+void OnSignal(int) { gInterrupted.store(true); }
+
+// Raw keyboard input for the duration of play; restores the terminal.
+struct RawTerminal {
+    bool active = false;
+    termios saved{};
+    RawTerminal() {
+        if (!isatty(0) || tcgetattr(0, &saved) != 0) return;
+        termios raw = saved;
+        raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        active = tcsetattr(0, TCSANOW, &raw) == 0;
+    }
+    ~RawTerminal() {
+        if (active) tcsetattr(0, TCSANOW, &saved);
+    }
+};
+
+enum class Key { None, Pause, Previous, Next, Louder, Quieter, Quit };
+
+Key ReadKey() {
+    pollfd p{0, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return Key::None;
+    char c[8];
+    ssize_t n = read(0, c, sizeof c);
+    if (n <= 0) return Key::None;
+    if (n >= 3 && c[0] == 27 && c[1] == '[') return c[2] == 'C' ? Key::Next : c[2] == 'D' ? Key::Previous : Key::None;
+    switch (c[0]) {
+        case ' ': return Key::Pause;
+        case '+': case '=': return Key::Louder;
+        case '-': case '_': return Key::Quieter;
+        case 'q': case 'Q': return Key::Quit;
+        default: return Key::None;
+    }
+}
+
+std::string Meter(uint32_t level) {
+    // 0 ... 32,767 on a square-root scale, 12 steps.
+    int steps = int(std::sqrt(double(level) / 32767.0) * 12 + 0.5);
+    return std::string(size_t(steps), '|') + std::string(size_t(12 - steps), ' ');
+}
+
+}  // namespace
+
+Status RenderAudio(const RenderAudioOptions& o) {
+    if (o.seconds == 0 || o.seconds > kMaxSeconds || (o.seconds < 0 && o.seconds != -1))
+        return Fail(Error::Usage, "", "--seconds takes a length above 0 and up to 3600");
+    std::vector<uint8_t> bytes;
+    Status status = LoadFile(o.module, &bytes);
+    if (!status.ok()) return status;
+    status = CheckModule(o.module, bytes);
+    if (!status.ok()) return status;
+
+    double seconds = o.seconds > 0 ? o.seconds : o.noLoop ? kMaxSeconds : kDefaultSeconds;
+    uint64_t total = uint64_t(std::llround(seconds * kRate));
+    WavSink sink;
+    status = sink.Open(o.out);
+    if (!status.ok()) return status;
+
+    Timeline timeline;
+    timeline.enabled = !o.rows.empty();
+    if (timeline.enabled) {
+        timeline.text.reserve(1 << 20);
+        xm::SetRowStartHook(OnRowStart, &timeline);
+    }
+    uint32_t flags = xm::FLAG_FROM_MEMORY | (o.noLoop ? uint32_t(xm::FLAG_NO_LOOP) : 0u);
+    if (!xm::StartRender(bytes.data(), uint32_t(bytes.size()), flags)) {
+        xm::SetRowStartHook(nullptr, nullptr);
+        sink.Abandon();
+        return Fail(Error::BadContent, o.module, "not an XM module the player accepts");
+    }
+    std::vector<int16_t> block(2 * xm::kBlockFrames);
+    uint64_t done = 0;
+    while (done < total && xm::RenderBlock(block.data())) {
+        uint32_t count = uint32_t(std::min<uint64_t>(xm::kBlockFrames, total - done));
+        sink.Write(block.data(), count);
+        done += count;
+        timeline.blockStart = done;
+        if (o.progress && (done / xm::kBlockFrames) % 16 == 0) ShowProgress(double(done) / kRate, seconds);
+    }
+    xm::StopModule();
+    xm::SetRowStartHook(nullptr, nullptr);
+    if (o.progress) std::fprintf(stderr, "\n");
+
+    if (timeline.enabled) {
+        // Row starts in the part of the last block that was cut off are not heard.
+        std::string text;
+        size_t start = 0;
+        while (start < timeline.text.size()) {
+            size_t end = timeline.text.find('\n', start) + 1;
+            std::string line = timeline.text.substr(start, end - start);
+            if (start == 0 || std::stoull(line) < done) text += line;
+            start = end;
+        }
+        std::string error;
+        if (!cfgtext::WriteFileAtomic(o.rows, text.data(), text.size(), &error)) {
+            sink.Abandon();
+            return Fail(Error::CannotWrite, o.rows, error);
+        }
+    }
+    return sink.Finish();
+}
+
+Status PlayModule(const std::string& file, bool noLoop) {
+    std::vector<uint8_t> bytes;
+    Status status = LoadFile(file, &bytes);
+    if (!status.ok()) return status;
+    status = CheckModule(file, bytes);
+    if (!status.ok()) return status;
+    int32_t orders = 0;
+    if (xm::StartRender(bytes.data(), uint32_t(bytes.size()), xm::FLAG_FROM_MEMORY)) orders = xm::Song().songLength;
+    xm::StopModule();
+
+    uint32_t flags = xm::FLAG_FROM_MEMORY | (noLoop ? uint32_t(xm::FLAG_NO_LOOP) : 0u);
+    if (!xm::StartModule(bytes.data(), uint32_t(bytes.size()), flags))
+        return Fail(Error::NoAudioDevice, file, "the module loads, but no audio device could be opened");
+
+    signal(SIGINT, OnSignal);
+    signal(SIGTERM, OnSignal);
+    std::string title = xm::GetModuleTitle();
+    bool interactive = isatty(2);
+    int volume = 25;
+    bool paused = false, started = false;
+    {
+        RawTerminal terminal;
+        if (terminal.active)
+            std::fprintf(stderr, "space pause, left/right order, +/- volume, q quit\n");
+        while (!gInterrupted.load()) {
+            Key key = terminal.active ? ReadKey() : Key::None;
+            uint32_t position = xm::GetPosition();
+            int order = int(position >> 16);
+            if (key == Key::Quit) break;
+            if (key == Key::Pause) {
+                paused = !paused;
+                paused ? xm::PauseModule() : xm::ResumeModule();
+            }
+            if (key == Key::Next) xm::JumpToOrder(uint16_t(order + 1 < orders ? order + 1 : 0));
+            if (key == Key::Previous) xm::JumpToOrder(uint16_t(order > 0 ? order - 1 : orders - 1));
+            if (key == Key::Louder || key == Key::Quieter) {
+                volume = std::clamp(volume + (key == Key::Louder ? 1 : -1), 0, 25);
+                xm::SetMasterVolume(uint32_t(volume));
+            }
+            // A no-loop song that ended has released everything: its clock
+            // and title read as after a stop.
+            uint32_t level = xm::GetLevelMeter(), ms = xm::GetElapsedMs();
+            if (ms > 0) started = true;
+            if (noLoop && started && ms == 0 && xm::GetModuleTitle()[0] == 0) break;
+            if (interactive)
+                std::fprintf(stderr, "\r%-20s  order %3d/%-3d row %3u  %2u:%02u.%u  L[%s] R[%s]  vol %2d%s ",
+                             title.c_str(), order, orders, position & 0xFFFF, ms / 60000, ms / 1000 % 60,
+                             ms / 100 % 10, Meter(level >> 16).c_str(), Meter(level & 0xFFFF).c_str(), volume,
+                             paused ? "  paused" : "        ");
+            usleep(50000);
+        }
+        if (interactive) std::fprintf(stderr, "\n");
+    }
+    xm::StopModule();
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    return {};
+}
+
+}  // namespace tool
