@@ -67,7 +67,9 @@ inline uint32_t PackFrame(int16_t left, int16_t right) {
 // Resources: named blobs linked into the executable (the stand-in for the
 // resources of a Windows executable). Blobs are registered before main by
 // static ResourceBlob objects (or at run time, on the main thread, before
-// anything looks them up) and live for the whole process.
+// anything looks them up) and live for the whole process. In the Windows
+// build a name that no blob has is looked up among the executable's own
+// RCDATA resources as well.
 struct ResourceBlob {
     // Registers the blob under `name` (compared byte-wise, case-sensitive).
     ResourceBlob(const char* name, const void* data, uint32_t size);
