@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             return 0;
         } else only.push_back(arg);
     }
-    const int warmup = 20;
+    const int warmup = 60;   // past the first glyphs, whose first use makes the renderer compile code
     std::printf("%-28s %8s %8s %8s %8s %8s\n", "case (ms)", "draw50", "draw95", "frame50", "frame95", "allocs");
 
     // The shipped configuration, as the intro runs it.
