@@ -23,6 +23,7 @@
 // and the locals are stored back at the end.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -95,8 +96,15 @@ void RenderSteadyRunPlain(const int16_t* data, int64_t& pos, int64_t delta, int3
 }
 
 #if defined(__x86_64__)
-// Eight frames at a time: one gather per frame reads s0 and s1 together
-// (the 32-bit word at the sample's index holds it and its successor), and
+// Samples index and index + 1 as one 32-bit word (index in the low half).
+inline int Word(const int16_t* data, uint32_t index) {
+    int word;
+    std::memcpy(&word, data + index, sizeof word);
+    return word;
+}
+
+// Eight frames at a time: one 32-bit load per frame reads s0 and s1
+// together (the word at the sample's index holds it and its successor), and
 // a x t lands in the interleaved sums. The interpolation product
 // (s1 - s0) x (fraction / 2) is split so that every partial product fits in
 // 32 bits: with g = fraction / 2 = gh 2^16 + gm 2^8 + gl,
@@ -117,7 +125,6 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, in
         const __m256i volume = _mm256_setr_epi32(leftTarget, rightTarget, leftTarget, rightTarget, leftTarget,
                                                  rightTarget, leftTarget, rightTarget);
         const __m256i byteMask = _mm256_set1_epi32(0xFF);
-        const int* words = reinterpret_cast<const int*>(data);
         for (; i + 8 <= run; i += 8) {
             __m256i a4 = _mm256_permutevar8x32_epi32(posA, split);
             __m256i b4 = _mm256_permutevar8x32_epi32(posB, split);
@@ -125,7 +132,12 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, in
             __m256i index = _mm256_permute2x128_si256(a4, b4, 0x31);
             posA = _mm256_add_epi64(posA, advance);
             posB = _mm256_add_epi64(posB, advance);
-            __m256i pair = _mm256_i32gather_epi32(words, index, 2);
+            // Eight plain loads: faster than a gather instruction on many
+            // processors, and the same words.
+            alignas(32) uint32_t at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+            __m256i pair = _mm256_setr_epi32(Word(data, at[0]), Word(data, at[1]), Word(data, at[2]), Word(data, at[3]),
+                                             Word(data, at[4]), Word(data, at[5]), Word(data, at[6]), Word(data, at[7]));
             __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
             __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(pair, 16), s0);
             __m256i gh = _mm256_srli_epi32(fraction, 17);

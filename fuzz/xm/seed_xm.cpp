@@ -84,5 +84,36 @@ int main(int argc, char** argv) {
     }
     wide.instruments = {xmw::OneSampleInstrument({1, -1, 1, -1})};
     Save(folder, "wide", wide);
+
+    // Every effect number and every volume-column range with a few
+    // parameters, on notes of a looping sample with both envelopes on and
+    // auto-vibrato, so the replay engine and the mixer run every command.
+    xmw::Module effects;
+    effects.channels = 4;
+    effects.tempo = 3;
+    effects.flags = 0;   // Amiga periods
+    effects.patterns[0].rows = 64;
+    for (int i = 0; i < 64 * 4; ++i) {
+        uint8_t effect = uint8_t(i % 36), parameter = uint8_t((i * 37) & 0xFF);
+        uint8_t volume = uint8_t(0x10 + (i * 11) % 0xF0);
+        effects.patterns[0].cells.push_back({uint8_t(i % 5 == 0 ? 1 + (i * 7) % 98 : 0), uint8_t(i % 3), volume,
+                                             effect, parameter});
+    }
+    xmw::Instrument voice = xmw::OneSampleInstrument({0, 40, 80, 120, 80, 40, 0, -40, -80, -120, -80, -40});
+    voice.samples[0].loopType = 2;
+    voice.samples[0].loopLength = 12;
+    voice.volumeEnvelope = {{0, 64}, {3, 20}, {6, 50}, {9, 0}};
+    voice.panningEnvelope = {{0, 0}, {5, 64}, {10, 32}};
+    voice.volumeType = 7;
+    voice.panningType = 5;
+    voice.volumeLoopStart = 1;
+    voice.volumeLoopEnd = 2;
+    voice.panningLoopEnd = 1;
+    voice.vibratoDepth = 8;
+    voice.vibratoSweep = 3;
+    voice.vibratoRate = 9;
+    voice.fadeout = 300;
+    effects.instruments = {voice, xmw::OneSampleInstrument({100, -100})};
+    Save(folder, "effects", effects);
     return 0;
 }
