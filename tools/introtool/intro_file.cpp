@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -71,10 +74,17 @@ Status WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, c
 }
 
 std::string DefaultIntroPath() {
+#if defined(_WIN32)
+    char self[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return "intro.exe";
+    return (fs::path(self).parent_path() / "intro.exe").string();
+#else
     std::error_code code;
     fs::path self = fs::read_symlink("/proc/self/exe", code);
     if (code) return "intro";
     return (self.parent_path() / "intro").string();
+#endif
 }
 
 }  // namespace tool
