@@ -4,10 +4,11 @@
 // same modules at 48 kHz, 16-bit stereo, with linear interpolation. Prints
 // each rate and our ratio to the others.
 //
-// Usage: player_bench [--seconds N] [--rounds N] [--audio-thread] [MODULE.xm ...]
+// Usage: player_bench [--seconds N] [--rounds N] [--audio-thread] [--ours-only] [MODULE.xm ...]
 // Without modules: the shipped module and a generated 32-channel one.
 // --audio-thread also measures the CPU time of the intro's audio thread
 // while it plays the shipped module through the null output for N seconds.
+// --ours-only skips the other libraries (for profiling our path alone).
 #include <libopenmpt/libopenmpt.h>
 #include <xmp.h>
 
@@ -118,12 +119,14 @@ int main(int argc, char** argv) {
     double seconds = 120;
     int rounds = 3;
     bool audioThread = false;
+    bool oursOnly = false;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> modules;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
         else if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--audio-thread") audioThread = true;
+        else if (arg == "--ours-only") oursOnly = true;
         else modules.push_back({arg, ReadFile(arg)});
     }
     if (modules.empty()) {
@@ -136,8 +139,8 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const auto& [name, bytes] : modules) {
         double ours = Rate(RenderOurs, bytes, seconds, rounds);
-        double xmp = Rate(RenderXmp, bytes, seconds, rounds);
-        double mpt = Rate(RenderOpenmpt, bytes, seconds, rounds);
+        double xmp = oursOnly ? 0 : Rate(RenderXmp, bytes, seconds, rounds);
+        double mpt = oursOnly ? 0 : Rate(RenderOpenmpt, bytes, seconds, rounds);
         if (ours == 0) {
             std::printf("%-30s does not load\n", name.c_str());
             status = 1;

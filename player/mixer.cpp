@@ -103,28 +103,128 @@ inline int Word(const int16_t* data, uint32_t index) {
     return word;
 }
 
-// Eight frames at a time: one 32-bit load per frame reads s0 and s1
-// together (the word at the sample's index holds it and its successor), and
-// a x t lands in the interleaved sums. The interpolation product
-// (s1 - s0) x (fraction / 2) is split so that every partial product fits in
-// 32 bits: with g = fraction / 2 = gh 2^16 + gm 2^8 + gl,
+// The interpolated samples a of eight frames from their sample pairs (s0 in
+// the low half of each word, s1 in the high half) and their fractions. The
+// product (s1 - s0) x (fraction / 2) is split so that every partial product
+// fits in 32 bits: with g = fraction / 2 = gh 2^16 + gm 2^8 + gl,
 // floor(d g / 2^26) = floor((d gh + floor((d gm + floor(d gl / 2^8)) / 2^8)) / 2^10).
-// The tail goes through the plain loop.
-__attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, int64_t& pos, int64_t delta,
-                                                         int32_t* out, uint32_t run, int32_t leftTarget,
-                                                         int32_t rightTarget) {
+__attribute__((target("avx2"))) inline __m256i Interpolate(__m256i pair, __m256i fraction) {
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
+    __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(pair, 16), s0);
+    __m256i gh = _mm256_srli_epi32(fraction, 17);
+    __m256i gm = _mm256_and_si256(_mm256_srli_epi32(fraction, 9), byteMask);
+    __m256i gl = _mm256_and_si256(_mm256_srli_epi32(fraction, 1), byteMask);
+    __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, gl), 8);
+    __m256i mid = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gm), low), 8);
+    __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gh), mid), 10);
+    return _mm256_add_epi32(_mm256_slli_epi32(s0, kInterpBits), t);
+}
+
+// Sample pairs of eight consecutive frames read from one 16-sample window
+// instead of eight loads. Frame k (0 ... 7) lies at p + k delta; with
+// D = k delta = H 2^32 + K (K the low word), its index is
+// index0 + H + carry(fraction0 + K) and its fraction fraction0 + K (mod
+// 2^32), so index and fraction come from 32-bit lanes alone. Forward the
+// window starts at index0, backward at index0 - 14: with |delta| <= 2 every
+// frame's index lies at offset r = 0 ... 15 in it and its pair is the word
+// at r, taken from the window loaded at an even or odd start.
+constexpr int64_t kWindowMaxStep = int64_t(2) << kStepFracBits;
+constexpr int32_t kWindowBack = 14;       // window start below index0 going backward
+constexpr int32_t kWindowReach = 17;      // samples from the window start that are read
+
+struct PairWindow {
+    __m256i low;       // K of each frame
+    __m256i offset;    // H + 1 (+ kWindowBack backward) of each frame
+    int32_t back;      // 0 forward, kWindowBack backward
+};
+
+__attribute__((target("avx2"))) inline PairWindow MakeWindow(int64_t delta) {
+    alignas(32) uint32_t low[8];
+    alignas(32) int32_t offset[8];
+    int32_t back = delta < 0 ? kWindowBack : 0;
+    for (int k = 0; k < 8; ++k) {
+        int64_t d = k * delta;
+        low[k] = uint32_t(d);
+        offset[k] = int32_t(d >> kStepFracBits) + 1 + back;
+    }
+    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(low)),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(offset)), back};
+}
+
+// Whole 8-frame blocks from p whose windows lie within the sample's
+// readable words (0 ... length + kGuardSamples - 1), at most `blocks`.
+inline uint32_t WindowBlocks(int64_t p, int64_t delta, uint32_t length, uint32_t blocks) {
+    if (blocks == 0 || delta == 0 || delta > kWindowMaxStep || delta < -kWindowMaxStep) return 0;
+    int64_t stride = 8 * (delta < 0 ? -delta : delta);
+    int64_t last;   // blocks whose start lies before this point (forward) or at or after it (backward)
+    if (delta > 0) {
+        last = (int64_t(length) + kGuardSamples - kWindowReach + 1) << kStepFracBits;
+        if (p >= last) return 0;
+        return uint32_t(std::min<uint64_t>(blocks, uint64_t(last - 1 - p) / uint64_t(stride) + 1));
+    }
+    last = int64_t(kWindowBack) << kStepFracBits;
+    if (p < last || (p >> kStepFracBits) - kWindowBack + kWindowReach > int64_t(length) + kGuardSamples) return 0;
+    return uint32_t(std::min<uint64_t>(blocks, uint64_t(p - last) / uint64_t(stride) + 1));
+}
+
+// Pairs and fractions of the block starting at p.
+__attribute__((target("avx2"))) inline __m256i WindowPairs(const int16_t* data, const PairWindow& w, int64_t p,
+                                                            __m256i& fraction) {
+    __m256i first = _mm256_set1_epi32(int32_t(uint32_t(p)));
+    fraction = _mm256_add_epi32(first, w.low);
+    // -1 where fraction0 + K did not carry.
+    __m256i noCarry = _mm256_cmpeq_epi32(_mm256_max_epu32(fraction, first), fraction);
+    __m256i r = _mm256_add_epi32(w.offset, noCarry);
+    const int16_t* base = data + ((p >> kStepFracBits) - w.back);
+    __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+    __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1));
+    __m256i word = _mm256_srli_epi32(r, 1);
+    __m256 pickOdd = _mm256_castsi256_ps(_mm256_slli_epi32(r, 31));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(even, word)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(odd, word)),
+                                                pickOdd));
+}
+
+// Adds a x t of eight frames to their interleaved sums; volume holds the
+// targets (left, right) four times.
+__attribute__((target("avx2"))) inline void AddSteady(int32_t* out, __m256i a, __m256i volume) {
+    const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    __m256i* sums = reinterpret_cast<__m256i*>(out);
+    __m256i first = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, firstHalf), volume);
+    __m256i second = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, secondHalf), volume);
+    _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), first));
+    _mm256_storeu_si256(sums + 1, _mm256_add_epi32(_mm256_loadu_si256(sums + 1), second));
+}
+
+// Eight frames at a time. Blocks whose window is readable take their pairs
+// from it; the others make one 32-bit load per frame (the word at the
+// sample's index holds it and its successor). a x t lands in the
+// interleaved sums. The tail goes through the plain loop.
+__attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, uint32_t length, int64_t& pos,
+                                                         int64_t delta, int32_t* out, uint32_t run,
+                                                         int32_t leftTarget, int32_t rightTarget) {
     uint32_t i = 0;
     int64_t p = pos;
-    if (run >= 8) {
+    const __m256i volume = _mm256_setr_epi32(leftTarget, rightTarget, leftTarget, rightTarget, leftTarget,
+                                             rightTarget, leftTarget, rightTarget);
+    uint32_t windowed = WindowBlocks(p, delta, length, run / 8);
+    if (windowed != 0) {
+        const PairWindow w = MakeWindow(delta);
+        const int64_t advance = 8 * delta;
+        for (uint32_t b = 0; b < windowed; ++b, i += 8, p += advance) {
+            __m256i fraction;
+            __m256i pair = WindowPairs(data, w, p, fraction);
+            AddSteady(out + 2 * i, Interpolate(pair, fraction), volume);
+        }
+    }
+    if (run - i >= 8) {
         __m256i posA = _mm256_set_epi64x(p + 3 * delta, p + 2 * delta, p + delta, p);
         __m256i posB = _mm256_add_epi64(posA, _mm256_set1_epi64x(4 * delta));
         const __m256i advance = _mm256_set1_epi64x(8 * delta);
         const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);   // fractions low, indices high
-        const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-        const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-        const __m256i volume = _mm256_setr_epi32(leftTarget, rightTarget, leftTarget, rightTarget, leftTarget,
-                                                 rightTarget, leftTarget, rightTarget);
-        const __m256i byteMask = _mm256_set1_epi32(0xFF);
+        uint32_t start = i;
         for (; i + 8 <= run; i += 8) {
             __m256i a4 = _mm256_permutevar8x32_epi32(posA, split);
             __m256i b4 = _mm256_permutevar8x32_epi32(posB, split);
@@ -138,34 +238,29 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, in
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
             __m256i pair = _mm256_setr_epi32(Word(data, at[0]), Word(data, at[1]), Word(data, at[2]), Word(data, at[3]),
                                              Word(data, at[4]), Word(data, at[5]), Word(data, at[6]), Word(data, at[7]));
-            __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
-            __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(pair, 16), s0);
-            __m256i gh = _mm256_srli_epi32(fraction, 17);
-            __m256i gm = _mm256_and_si256(_mm256_srli_epi32(fraction, 9), byteMask);
-            __m256i gl = _mm256_and_si256(_mm256_srli_epi32(fraction, 1), byteMask);
-            __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, gl), 8);
-            __m256i mid = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gm), low), 8);
-            __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gh), mid), 10);
-            __m256i a = _mm256_add_epi32(_mm256_slli_epi32(s0, kInterpBits), t);
-            __m256i* sums = reinterpret_cast<__m256i*>(out + 2 * i);
-            __m256i first = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, firstHalf), volume);
-            __m256i second = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, secondHalf), volume);
-            _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), first));
-            _mm256_storeu_si256(sums + 1, _mm256_add_epi32(_mm256_loadu_si256(sums + 1), second));
+            AddSteady(out + 2 * i, Interpolate(pair, fraction), volume);
         }
-        p += int64_t(i) * delta;
+        p += int64_t(i - start) * delta;
     }
     RenderSteadyRunPlain(data, p, delta, out + 2 * i, run - i, leftTarget, rightTarget);
     pos = p;
 }
 
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#else
+const bool kHaveAvx2 = false;
 #endif
 
-inline void RenderSteadyRun(const int16_t* data, int64_t& pos, int64_t delta, int32_t* out, uint32_t run,
-                            int32_t leftTarget, int32_t rightTarget) {
+}  // namespace
+
+bool gUseAvx2 = kHaveAvx2;
+
+namespace {
+
+inline void RenderSteadyRun(const int16_t* data, uint32_t length, int64_t& pos, int64_t delta, int32_t* out,
+                            uint32_t run, int32_t leftTarget, int32_t rightTarget) {
 #if defined(__x86_64__)
-    if (kHaveAvx2) return RenderSteadyRunAvx2(data, pos, delta, out, run, leftTarget, rightTarget);
+    if (gUseAvx2) return RenderSteadyRunAvx2(data, length, pos, delta, out, run, leftTarget, rightTarget);
 #endif
     RenderSteadyRunPlain(data, pos, delta, out, run, leftTarget, rightTarget);
 }
@@ -217,7 +312,7 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
             if (ramp != 0) run = std::min(run, ramp);
             int64_t delta = backward ? -int64_t(step) : int64_t(step);
             if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
-                RenderSteadyRun(s.data, pos, delta, out, run, left >> kRampShift, right >> kRampShift);
+                RenderSteadyRun(s.data, s.length, pos, delta, out, run, left >> kRampShift, right >> kRampShift);
             else
                 RenderRun(s.data, pos, delta, out, run, left, right, leftStep, rightStep);
             out += 2 * run;

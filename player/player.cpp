@@ -269,12 +269,11 @@ __attribute__((target("avx2"))) void ConvertBlockAvx2(uint32_t gain, uint32_t* l
     *leftSum = lanes[0] + lanes[2] + lanes[4] + lanes[6];
     *rightSum = lanes[1] + lanes[3] + lanes[5] + lanes[7];
 }
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 void ConvertBlock(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
 #if defined(__x86_64__)
-    if (kHaveAvx2) return ConvertBlockAvx2(gain, leftSum, rightSum);
+    if (gUseAvx2) return ConvertBlockAvx2(gain, leftSum, rightSum);
 #endif
     ConvertBlockPlain(gain, leftSum, rightSum);
 }

@@ -216,6 +216,10 @@ void* ModuleAlloc(size_t bytes);
 bool PlayTick(bool noLoop);
 // Adds `frames` frames of every active voice into mix (2 sums per frame).
 void MixVoices(int32_t* mix, int32_t frames);
+// Whether the mixer and the 16-bit conversion take their AVX2 paths: true
+// when the processor has AVX2. Tests clear it to check the portable loops,
+// which give the same results.
+extern bool gUseAvx2;
 
 // The 16-bit conversion of one block sum (player.cpp): |sum| / 8,160 with
 // halves rounded up, at most 32,767, times gain / 32,768, sign restored (so

@@ -25,6 +25,7 @@ struct TestSample {
         storage.push_back(before);
         storage.insert(storage.end(), data.begin(), data.end());
         storage.resize(storage.size() + xm::kGuardSamples, 0);
+        storage.shrink_to_fit();   // no slack: an address-sanitized build sees any read past the guards
         record.length = uint32_t(data.size());
         record.loopType = loopType;
         record.loopStart = loopType ? loopStart : 0;
@@ -182,9 +183,25 @@ TEST(Mixer, PingPongTurnsAtBothEnds) {
     for (int f = 0; f < 14; ++f) EXPECT_EQ(mix[2 * f], 32 * 100 * expected[f]) << f;
 }
 
+// Selects the mixer's vector or portable loops for a scope.
+struct MixerPath {
+    bool saved = xm::gUseAvx2;
+    explicit MixerPath(bool vector) { xm::gUseAvx2 = vector && saved; }
+    ~MixerPath() { xm::gUseAvx2 = saved; }
+};
+
 // The optimised mixer against the plain reference on random voices: random
-// samples, loops, steps, volumes, ramps and faded-out second voices.
-TEST(Mixer, BitIdenticalToThePlainArithmetic) {
+// samples, loops, steps, volumes, ramps and faded-out second voices; steps
+// from 2^-32 to 6 samples cover both the windowed and the per-frame loads of
+// the vector loops, forward and backward, up to the sample ends. Both the
+// vector loops (where the processor has them) and the portable ones.
+class MixerPaths : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Mixer, MixerPaths, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Portable"; });
+
+TEST_P(MixerPaths, BitIdenticalToThePlainArithmetic) {
+    if (GetParam() && !xm::gUseAvx2) GTEST_SKIP() << "no vector loops on this processor";
+    MixerPath path(GetParam());
     std::mt19937 random(1234);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<TestSample> samples;
@@ -198,7 +215,7 @@ TEST(Mixer, BitIdenticalToThePlainArithmetic) {
         uint32_t loopLength = uint32_t(pick(1, length - int(start)));
         samples.emplace_back(data, uint8_t(type), start, loopLength);
     }
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 150; ++round) {
         const int channels = 16;
         Rig rig(channels);
         for (Voice& v : rig.voices) {
