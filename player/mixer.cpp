@@ -246,6 +246,61 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, ui
     pos = p;
 }
 
+// Contributions of eight frames of a ramp: P = a v in 64 bits for both
+// sides, ((P >> 5) + 1 when P < 0) >> 1. The low 32 bits of the result are
+// bits 1 ... 32 of (P >> 5) + (P < 0), which a logical shift gives as well
+// as an arithmetic one. a2 holds each frame's a twice, volumes its (left,
+// right) volumes; the result is the frames' (left, right) contributions.
+__attribute__((target("avx2"))) inline __m256i ScaleRamp(__m256i a2, __m256i volumes) {
+    __m256i left = _mm256_mul_epi32(a2, volumes);
+    __m256i right = _mm256_mul_epi32(a2, _mm256_srli_epi64(volumes, 32));
+    left = _mm256_add_epi64(_mm256_srli_epi64(left, 5), _mm256_srli_epi64(left, 63));
+    right = _mm256_add_epi64(_mm256_srli_epi64(right, 5), _mm256_srli_epi64(right, 63));
+    return _mm256_blend_epi32(_mm256_srli_epi64(left, 1), _mm256_slli_epi64(right, 31), 0xAA);
+}
+
+// A ramp run (or a steady one at volumes that are not whole targets):
+// blocks whose window is readable eight frames at a time, the rest through
+// the plain loop.
+__attribute__((target("avx2"))) void RenderRunAvx2(const int16_t* data, uint32_t length, int64_t& pos, int64_t delta,
+                                                   int32_t* out, uint32_t run, int32_t& left, int32_t& right,
+                                                   int32_t leftStep, int32_t rightStep) {
+    uint32_t windowed = WindowBlocks(pos, delta, length, run / 8);
+    if (windowed != 0) {
+        const PairWindow w = MakeWindow(delta);
+        const int64_t advance = 8 * delta;
+        const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+        __m256i first = _mm256_setr_epi32(left, right, left + leftStep, right + rightStep, left + 2 * leftStep,
+                                          right + 2 * rightStep, left + 3 * leftStep, right + 3 * rightStep);
+        const __m256i four = _mm256_setr_epi32(4 * leftStep, 4 * rightStep, 4 * leftStep, 4 * rightStep,
+                                               4 * leftStep, 4 * rightStep, 4 * leftStep, 4 * rightStep);
+        const __m256i eight = _mm256_add_epi32(four, four);
+        __m256i second = _mm256_add_epi32(first, four);
+        int64_t p = pos;
+        int32_t* sums = out;
+        for (uint32_t b = 0; b < windowed; ++b, sums += 16, p += advance) {
+            __m256i fraction;
+            __m256i pair = WindowPairs(data, w, p, fraction);
+            __m256i a = Interpolate(pair, fraction);
+            __m256i* at = reinterpret_cast<__m256i*>(sums);
+            __m256i low = ScaleRamp(_mm256_permutevar8x32_epi32(a, firstHalf), first);
+            __m256i high = ScaleRamp(_mm256_permutevar8x32_epi32(a, secondHalf), second);
+            _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), low));
+            _mm256_storeu_si256(at + 1, _mm256_add_epi32(_mm256_loadu_si256(at + 1), high));
+            first = _mm256_add_epi32(first, eight);
+            second = _mm256_add_epi32(second, eight);
+        }
+        uint32_t frames = 8 * windowed;
+        pos = p;
+        left = int32_t(uint32_t(left) + uint32_t(leftStep) * frames);
+        right = int32_t(uint32_t(right) + uint32_t(rightStep) * frames);
+        out += 2 * frames;
+        run -= frames;
+    }
+    RenderRun(data, pos, delta, out, run, left, right, leftStep, rightStep);
+}
+
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #else
 const bool kHaveAvx2 = false;
@@ -256,6 +311,14 @@ const bool kHaveAvx2 = false;
 bool gUseAvx2 = kHaveAvx2;
 
 namespace {
+
+inline void RenderRampRun(const int16_t* data, uint32_t length, int64_t& pos, int64_t delta, int32_t* out,
+                          uint32_t run, int32_t& left, int32_t& right, int32_t leftStep, int32_t rightStep) {
+#if defined(__x86_64__)
+    if (gUseAvx2) return RenderRunAvx2(data, length, pos, delta, out, run, left, right, leftStep, rightStep);
+#endif
+    RenderRun(data, pos, delta, out, run, left, right, leftStep, rightStep);
+}
 
 inline void RenderSteadyRun(const int16_t* data, uint32_t length, int64_t& pos, int64_t delta, int32_t* out,
                             uint32_t run, int32_t leftTarget, int32_t rightTarget) {
@@ -314,7 +377,7 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
             if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
                 RenderSteadyRun(s.data, s.length, pos, delta, out, run, left >> kRampShift, right >> kRampShift);
             else
-                RenderRun(s.data, pos, delta, out, run, left, right, leftStep, rightStep);
+                RenderRampRun(s.data, s.length, pos, delta, out, run, left, right, leftStep, rightStep);
             out += 2 * run;
             frames -= int32_t(run);
             if (ramp != 0) {
