@@ -219,19 +219,19 @@ void ReleaseSong() {
 // The converted block before it goes into the ring (the fill's own buffer).
 int16_t gConverted[kBlockFrames * 2];
 
-// ConvertSum over the whole mix buffer, written without branches so that
-// the compiler vectorises it: |s| / 8,160 with halves rounded up is
+// ConvertSum over a block of sums, written without branches so that the
+// compiler vectorises it: |s| / 8,160 with halves rounded up is
 // (|s| + 4,080) / 8,160.
-void ConvertBlockPlain(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+void ConvertBlockPlain(const int32_t* mix, int16_t* out, uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
     uint32_t left = 0, right = 0;
     for (uint32_t i = 0; i < kBlockFrames; ++i) {
         for (uint32_t side = 0; side < 2; ++side) {
-            int32_t s = gMix[2 * i + side];
+            int32_t s = mix[2 * i + side];
             uint32_t magnitude = s < 0 ? 0u - uint32_t(s) : uint32_t(s);
             uint32_t m = std::min<uint32_t>((magnitude + kSumsPerUnit / 2) / kSumsPerUnit, 32767);
             m = (m * gain) >> kGainShift;
             (side ? right : left) += m;
-            gConverted[2 * i + side] = int16_t(s < 0 ? -int32_t(m) : int32_t(m));
+            out[2 * i + side] = int16_t(s < 0 ? -int32_t(m) : int32_t(m));
         }
     }
     *leftSum = left;
@@ -242,7 +242,8 @@ void ConvertBlockPlain(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
 // Eight sums at a time. 8,160 = 32 x 255, and y / 255 = (y x 0x80808081)
 // >> 39 for every 32-bit y, so the division is a shift and a 64-bit
 // multiplication per lane.
-__attribute__((target("avx2"))) void ConvertBlockAvx2(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+__attribute__((target("avx2"))) void ConvertBlockAvx2(const int32_t* mix, int16_t* out, uint32_t gain,
+                                                      uint32_t* leftSum, uint32_t* rightSum) {
     const __m256i half = _mm256_set1_epi32(int(kSumsPerUnit / 2));
     const __m256i magic = _mm256_set1_epi32(int(0x80808081u));
     const __m256i limit = _mm256_set1_epi32(32767);
@@ -251,7 +252,7 @@ __attribute__((target("avx2"))) void ConvertBlockAvx2(uint32_t gain, uint32_t* l
     for (uint32_t k = 0; k < 2 * kBlockFrames; k += 16) {
         __m256i result[2];
         for (int h = 0; h < 2; ++h) {
-            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gMix + k + 8 * h));
+            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mix + k + 8 * h));
             __m256i y = _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(s), half), 5);
             __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(y, magic), 39);
             __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(y, 32), magic), 39);
@@ -262,7 +263,7 @@ __attribute__((target("avx2"))) void ConvertBlockAvx2(uint32_t gain, uint32_t* l
             result[h] = _mm256_sign_epi32(m, s);
         }
         __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(result[0], result[1]), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(gConverted + k), packed);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), packed);
     }
     alignas(32) uint32_t lanes[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), total);
@@ -271,16 +272,11 @@ __attribute__((target("avx2"))) void ConvertBlockAvx2(uint32_t gain, uint32_t* l
 }
 #endif
 
-void ConvertBlock(uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
-#if defined(__x86_64__)
-    if (gUseAvx2) return ConvertBlockAvx2(gain, leftSum, rightSum);
-#endif
-    ConvertBlockPlain(gain, leftSum, rightSum);
-}
-
-// Fills ring block gFillIndex and advances it. Returns false, with the block
-// abandoned, when a no-loop song ended during the block.
-bool FillBlock() {
+// Fills ring block gFillIndex and advances it; with `direct`, the block goes
+// there instead of into the ring (offline rendering, where nothing else
+// reads the ring). Returns false, with the block abandoned and `direct`
+// untouched, when a no-loop song ended during the block.
+bool FillBlock(int16_t* direct = nullptr) {
     std::memset(gMix, 0, sizeof gMix);
     if (!gPaused.load(std::memory_order_relaxed)) {
         int32_t framesLeft = int32_t(kBlockFrames);
@@ -315,10 +311,12 @@ bool FillBlock() {
 
     uint32_t gain = gGain.load(std::memory_order_relaxed);
     uint32_t leftSum = 0, rightSum = 0;
-    ConvertBlock(gain, &leftSum, &rightSum);
-    std::atomic<uint32_t>* block = gRing + gFillIndex * kBlockFrames;
-    for (uint32_t i = 0; i < kBlockFrames; ++i)
-        block[i].store(plat::PackFrame(gConverted[2 * i], gConverted[2 * i + 1]), std::memory_order_relaxed);
+    ConvertBlock(gMix, direct ? direct : gConverted, gain, &leftSum, &rightSum);
+    if (!direct) {
+        std::atomic<uint32_t>* block = gRing + gFillIndex * kBlockFrames;
+        for (uint32_t i = 0; i < kBlockFrames; ++i)
+            block[i].store(plat::PackFrame(gConverted[2 * i], gConverted[2 * i + 1]), std::memory_order_relaxed);
+    }
     gFillIndex = (gFillIndex + 1) % kRingBlocks;
     gStats[gFillIndex].level.store((leftSum / kBlockFrames) * 65536u + rightSum / kBlockFrames,
                                    std::memory_order_relaxed);
@@ -377,6 +375,13 @@ int16_t ConvertSum(int32_t sum, uint32_t gain, uint32_t* levelSum) {
     m = (m * gain) >> kGainShift;
     *levelSum += m;
     return sum < 0 ? int16_t(-int32_t(m)) : int16_t(m);
+}
+
+void ConvertBlock(const int32_t* mix, int16_t* out, uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+#if defined(__x86_64__)
+    if (gUseAvx2) return ConvertBlockAvx2(mix, out, gain, leftSum, rightSum);
+#endif
+    ConvertBlockPlain(mix, out, gain, leftSum, rightSum);
 }
 
 uint32_t OutputGain() { return gGain.load(std::memory_order_relaxed); }
@@ -483,14 +488,9 @@ uint32_t StartRender(const void* source, uint32_t param, uint32_t flags) {
 uint32_t RenderBlock(int16_t* out) {
     if (gThread || !gHeap) return 0;   // live playback, or nothing loaded
     uint32_t block = gFillIndex;
-    if (!FillBlock()) {
+    if (!FillBlock(out)) {
         StopModule();
         return 0;
-    }
-    for (uint32_t i = 0; i < kBlockFrames; ++i) {
-        uint32_t frame = gRing[block * kBlockFrames + i].load(std::memory_order_relaxed);
-        out[2 * i] = int16_t(frame & 0xFFFF);
-        out[2 * i + 1] = int16_t(frame >> 16);
     }
     if (!gPaused.load(std::memory_order_relaxed)) gStatIndex.store(uint8_t(block), std::memory_order_relaxed);
     return 1;

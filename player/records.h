@@ -225,6 +225,10 @@ extern bool gUseAvx2;
 // halves rounded up, at most 32,767, times gain / 32,768, sign restored (so
 // never below -32,767); adds the magnitude to *levelSum.
 int16_t ConvertSum(int32_t sum, uint32_t gain, uint32_t* levelSum);
+// ConvertSum over a block of kBlockFrames frames (2 sums each) into out;
+// the magnitudes of the left and right samples go to *leftSum and
+// *rightSum.
+void ConvertBlock(const int32_t* mix, int16_t* out, uint32_t gain, uint32_t* leftSum, uint32_t* rightSum);
 // The output gain in force (1 ... 32,768; 0 before the first start).
 uint32_t OutputGain();
 

@@ -95,6 +95,46 @@ TEST_F(ControlTest, ConversionTo16Bit) {
     }
 }
 
+// The block conversion (vector and portable loops) against ConvertSum at
+// every sum where the result can change: the magnitude's quotient is a
+// non-decreasing step function of |sum| in both, so agreeing at both ends
+// of every step (8,160 k + 4,080 - 1 and 8,160 k + 4,080, both signs, up to
+// the int32 range and past the clip) proves them equal for every sum. At
+// several gains, with the level sums.
+TEST_F(ControlTest, BlockConversionEqualsConvertSumForEverySum) {
+    std::vector<int32_t> sums;
+    for (int64_t edge = 4080; edge <= int64_t(INT32_MAX) + 1; edge += 8160)
+        for (int64_t magnitude : {edge - 1, edge})
+            if (magnitude <= INT32_MAX) {
+                sums.push_back(int32_t(magnitude));
+                sums.push_back(int32_t(-magnitude));
+            }
+    for (int32_t extreme : {0, INT32_MAX, INT32_MIN, INT32_MIN + 1}) sums.push_back(extreme);
+    const size_t blockSums = 2 * xm::kBlockFrames;
+    sums.resize((sums.size() + blockSums - 1) / blockSums * blockSums, 1);
+    const bool saved = xm::gUseAvx2;
+    for (bool vector : {false, true}) {
+        xm::gUseAvx2 = vector && saved;
+        for (uint32_t gain : {32768u, 26029u, 130u, 1u}) {
+            std::vector<int16_t> out(blockSums);
+            for (size_t b = 0; b < sums.size(); b += blockSums) {
+                uint32_t left = 0, right = 0, expectedLeft = 0, expectedRight = 0;
+                xm::ConvertBlock(sums.data() + b, out.data(), gain, &left, &right);
+                for (size_t k = 0; k < blockSums; ++k) {
+                    int16_t expected = xm::ConvertSum(sums[b + k], gain, k % 2 ? &expectedRight : &expectedLeft);
+                    if (out[k] != expected) {
+                        xm::gUseAvx2 = saved;
+                        FAIL() << "sum " << sums[b + k] << " gain " << gain << (vector ? " vector" : " portable");
+                    }
+                }
+                ASSERT_EQ(left, expectedLeft);
+                ASSERT_EQ(right, expectedRight);
+            }
+        }
+    }
+    xm::gUseAvx2 = saved;
+}
+
 TEST_F(ControlTest, MasterVolumeGainTable) {
     struct Case {
         uint32_t level, gain;
