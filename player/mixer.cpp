@@ -104,21 +104,20 @@ inline int Word(const int16_t* data, uint32_t index) {
 }
 
 // The interpolated samples a of eight frames from their sample pairs (s0 in
-// the low half of each word, s1 in the high half) and their fractions. The
-// product (s1 - s0) x (fraction / 2) is split so that every partial product
-// fits in 32 bits: with g = fraction / 2 = gh 2^16 + gm 2^8 + gl,
-// floor(d g / 2^26) = floor((d gh + floor((d gm + floor(d gl / 2^8)) / 2^8)) / 2^10).
+// the low half of each word, s1 in the high half) and their fractions:
+// 32 s0 and d = s1 - s0 are pairwise products of the halves, and
+// d x (fraction / 2) is a signed 64-bit product for the even and the odd
+// frames, whose bits 26 ... 57 are the 32-bit result.
 __attribute__((target("avx2"))) inline __m256i Interpolate(__m256i pair, __m256i fraction) {
-    const __m256i byteMask = _mm256_set1_epi32(0xFF);
-    __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16);
-    __m256i d = _mm256_sub_epi32(_mm256_srai_epi32(pair, 16), s0);
-    __m256i gh = _mm256_srli_epi32(fraction, 17);
-    __m256i gm = _mm256_and_si256(_mm256_srli_epi32(fraction, 9), byteMask);
-    __m256i gl = _mm256_and_si256(_mm256_srli_epi32(fraction, 1), byteMask);
-    __m256i low = _mm256_srai_epi32(_mm256_mullo_epi32(d, gl), 8);
-    __m256i mid = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gm), low), 8);
-    __m256i t = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(d, gh), mid), 10);
-    return _mm256_add_epi32(_mm256_slli_epi32(s0, kInterpBits), t);
+    const __m256i scaled = _mm256_set1_epi32(1 << kInterpBits);   // halves (32, 0)
+    const __m256i difference = _mm256_set1_epi32(0x0001FFFF);     // halves (-1, 1)
+    __m256i base = _mm256_madd_epi16(pair, scaled);
+    __m256i d = _mm256_madd_epi16(pair, difference);
+    __m256i g = _mm256_srli_epi32(fraction, kFracHalfShift);
+    __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(d, g), kInterpShift);
+    __m256i odd = _mm256_mul_epi32(_mm256_srli_epi64(d, 32), _mm256_srli_epi64(fraction, 32 + kFracHalfShift));
+    __m256i t = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32 - kInterpShift), 0xAA);
+    return _mm256_add_epi32(base, t);
 }
 
 // Sample pairs of eight consecutive frames read from one 16-sample window
