@@ -120,11 +120,17 @@ __attribute__((target("avx2"))) inline __m256i Interpolate(__m256i pair, __m256i
     return _mm256_add_epi32(base, t);
 }
 
+// The vector loops hold eight frames in the lane order 0, 1, 4, 5, 2, 3, 6,
+// 7: interleaving each lane half of two such vectors (left and right) then
+// gives frames 0 ... 3 and 4 ... 7 in order, without crossing lane halves.
+constexpr int kLaneFrame[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+
 // Sample pairs of eight consecutive frames read from one 16-sample window
 // instead of eight loads. Frame k (0 ... 7) lies at p + k delta; with
-// D = k delta = H 2^32 + K (K the low word), its index is
-// index0 + H + carry(fraction0 + K) and its fraction fraction0 + K (mod
-// 2^32), so index and fraction come from 32-bit lanes alone. Forward the
+// D = k delta = H 2^32 + K (K the low word), its fraction is
+// f = fraction0 + K (mod 2^32) and its index index0 + H + carry, where the
+// sum carried when f < K; so index and fraction come from 32-bit lanes
+// alone, and the fractions advance by the low word of 8 delta per block. Forward the
 // window starts at index0, backward at index0 - 14: with |delta| <= 2 every
 // frame's index lies at offset r = 0 ... 15 in it and its pair is the word
 // at r, taken from the window loaded at an even or odd start.
@@ -133,22 +139,27 @@ constexpr int32_t kWindowBack = 14;       // window start below index0 going bac
 constexpr int32_t kWindowReach = 17;      // samples from the window start that are read
 
 struct PairWindow {
-    __m256i low;       // K of each frame
-    __m256i offset;    // H + 1 (+ kWindowBack backward) of each frame
+    __m256i low;       // K of each lane's frame
+    __m256i offset;    // H + 1 (+ kWindowBack backward) of each lane's frame
+    __m256i advance;   // low word of 8 delta
     int32_t back;      // 0 forward, kWindowBack backward
 };
 
-__attribute__((target("avx2"))) inline PairWindow MakeWindow(int64_t delta) {
+// The window constants, and the fractions of the block at p.
+__attribute__((target("avx2"))) inline PairWindow MakeWindow(int64_t delta, int64_t p, __m256i& fraction) {
     alignas(32) uint32_t low[8];
     alignas(32) int32_t offset[8];
     int32_t back = delta < 0 ? kWindowBack : 0;
-    for (int k = 0; k < 8; ++k) {
-        int64_t d = k * delta;
-        low[k] = uint32_t(d);
-        offset[k] = int32_t(d >> kStepFracBits) + 1 + back;
+    for (int lane = 0; lane < 8; ++lane) {
+        int64_t d = kLaneFrame[lane] * delta;
+        low[lane] = uint32_t(d);
+        offset[lane] = int32_t(d >> kStepFracBits) + 1 + back;
     }
-    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(low)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(offset)), back};
+    PairWindow w{_mm256_load_si256(reinterpret_cast<const __m256i*>(low)),
+                 _mm256_load_si256(reinterpret_cast<const __m256i*>(offset)),
+                 _mm256_set1_epi32(int32_t(uint32_t(8 * delta))), back};
+    fraction = _mm256_add_epi32(_mm256_set1_epi32(int32_t(uint32_t(p))), w.low);
+    return w;
 }
 
 // Whole 8-frame blocks from p whose windows lie within the sample's
@@ -167,13 +178,11 @@ inline uint32_t WindowBlocks(int64_t p, int64_t delta, uint32_t length, uint32_t
     return uint32_t(std::min<uint64_t>(blocks, uint64_t(p - last) / uint64_t(stride) + 1));
 }
 
-// Pairs and fractions of the block starting at p.
+// Pairs of the block starting at p, whose fractions are given.
 __attribute__((target("avx2"))) inline __m256i WindowPairs(const int16_t* data, const PairWindow& w, int64_t p,
-                                                            __m256i& fraction) {
-    __m256i first = _mm256_set1_epi32(int32_t(uint32_t(p)));
-    fraction = _mm256_add_epi32(first, w.low);
-    // -1 where fraction0 + K did not carry.
-    __m256i noCarry = _mm256_cmpeq_epi32(_mm256_max_epu32(fraction, first), fraction);
+                                                            __m256i fraction) {
+    // -1 where fraction0 + K did not carry (f >= K).
+    __m256i noCarry = _mm256_cmpeq_epi32(_mm256_max_epu32(fraction, w.low), fraction);
     __m256i r = _mm256_add_epi32(w.offset, noCarry);
     const int16_t* base = data + ((p >> kStepFracBits) - w.back);
     __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
@@ -185,14 +194,14 @@ __attribute__((target("avx2"))) inline __m256i WindowPairs(const int16_t* data, 
                                                 pickOdd));
 }
 
-// Adds a x t of eight frames to their interleaved sums; volume holds the
-// targets (left, right) four times.
-__attribute__((target("avx2"))) inline void AddSteady(int32_t* out, __m256i a, __m256i volume) {
-    const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+// Adds a x t of eight frames (in lane order) to their interleaved sums.
+__attribute__((target("avx2"))) inline void AddSteady(int32_t* out, __m256i a, __m256i leftTarget,
+                                                      __m256i rightTarget) {
     __m256i* sums = reinterpret_cast<__m256i*>(out);
-    __m256i first = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, firstHalf), volume);
-    __m256i second = _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(a, secondHalf), volume);
+    __m256i left = _mm256_mullo_epi32(a, leftTarget);
+    __m256i right = _mm256_mullo_epi32(a, rightTarget);
+    __m256i first = _mm256_unpacklo_epi32(left, right);
+    __m256i second = _mm256_unpackhi_epi32(left, right);
     _mm256_storeu_si256(sums, _mm256_add_epi32(_mm256_loadu_si256(sums), first));
     _mm256_storeu_si256(sums + 1, _mm256_add_epi32(_mm256_loadu_si256(sums + 1), second));
 }
@@ -206,29 +215,30 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, ui
                                                          int32_t leftTarget, int32_t rightTarget) {
     uint32_t i = 0;
     int64_t p = pos;
-    const __m256i volume = _mm256_setr_epi32(leftTarget, rightTarget, leftTarget, rightTarget, leftTarget,
-                                             rightTarget, leftTarget, rightTarget);
+    const __m256i leftVolume = _mm256_set1_epi32(leftTarget), rightVolume = _mm256_set1_epi32(rightTarget);
     uint32_t windowed = WindowBlocks(p, delta, length, run / 8);
     if (windowed != 0) {
-        const PairWindow w = MakeWindow(delta);
+        __m256i fraction;
+        const PairWindow w = MakeWindow(delta, p, fraction);
         const int64_t advance = 8 * delta;
         for (uint32_t b = 0; b < windowed; ++b, i += 8, p += advance) {
-            __m256i fraction;
             __m256i pair = WindowPairs(data, w, p, fraction);
-            AddSteady(out + 2 * i, Interpolate(pair, fraction), volume);
+            AddSteady(out + 2 * i, Interpolate(pair, fraction), leftVolume, rightVolume);
+            fraction = _mm256_add_epi32(fraction, w.advance);
         }
     }
     if (run - i >= 8) {
+        // Positions of frames 0, 1, 2, 3 and 4, 5, 6, 7; each lane half's
+        // fractions and indices taken together give the lane order.
         __m256i posA = _mm256_set_epi64x(p + 3 * delta, p + 2 * delta, p + delta, p);
         __m256i posB = _mm256_add_epi64(posA, _mm256_set1_epi64x(4 * delta));
         const __m256i advance = _mm256_set1_epi64x(8 * delta);
-        const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);   // fractions low, indices high
         uint32_t start = i;
         for (; i + 8 <= run; i += 8) {
-            __m256i a4 = _mm256_permutevar8x32_epi32(posA, split);
-            __m256i b4 = _mm256_permutevar8x32_epi32(posB, split);
-            __m256i fraction = _mm256_permute2x128_si256(a4, b4, 0x20);
-            __m256i index = _mm256_permute2x128_si256(a4, b4, 0x31);
+            __m256i a4 = _mm256_shuffle_epi32(posA, 0xD8);   // f0 f1 i0 i1 | f2 f3 i2 i3
+            __m256i b4 = _mm256_shuffle_epi32(posB, 0xD8);   // f4 f5 i4 i5 | f6 f7 i6 i7
+            __m256i fraction = _mm256_unpacklo_epi64(a4, b4);
+            __m256i index = _mm256_unpackhi_epi64(a4, b4);
             posA = _mm256_add_epi64(posA, advance);
             posB = _mm256_add_epi64(posB, advance);
             // Eight plain loads: faster than a gather instruction on many
@@ -237,7 +247,7 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, ui
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
             __m256i pair = _mm256_setr_epi32(Word(data, at[0]), Word(data, at[1]), Word(data, at[2]), Word(data, at[3]),
                                              Word(data, at[4]), Word(data, at[5]), Word(data, at[6]), Word(data, at[7]));
-            AddSteady(out + 2 * i, Interpolate(pair, fraction), volume);
+            AddSteady(out + 2 * i, Interpolate(pair, fraction), leftVolume, rightVolume);
         }
         p += int64_t(i - start) * delta;
     }
@@ -266,10 +276,9 @@ __attribute__((target("avx2"))) void RenderRunAvx2(const int16_t* data, uint32_t
                                                    int32_t leftStep, int32_t rightStep) {
     uint32_t windowed = WindowBlocks(pos, delta, length, run / 8);
     if (windowed != 0) {
-        const PairWindow w = MakeWindow(delta);
+        __m256i fraction;
+        const PairWindow w = MakeWindow(delta, pos, fraction);
         const int64_t advance = 8 * delta;
-        const __m256i firstHalf = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-        const __m256i secondHalf = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
         __m256i first = _mm256_setr_epi32(left, right, left + leftStep, right + rightStep, left + 2 * leftStep,
                                           right + 2 * rightStep, left + 3 * leftStep, right + 3 * rightStep);
         const __m256i four = _mm256_setr_epi32(4 * leftStep, 4 * rightStep, 4 * leftStep, 4 * rightStep,
@@ -279,12 +288,12 @@ __attribute__((target("avx2"))) void RenderRunAvx2(const int16_t* data, uint32_t
         int64_t p = pos;
         int32_t* sums = out;
         for (uint32_t b = 0; b < windowed; ++b, sums += 16, p += advance) {
-            __m256i fraction;
             __m256i pair = WindowPairs(data, w, p, fraction);
             __m256i a = Interpolate(pair, fraction);
+            fraction = _mm256_add_epi32(fraction, w.advance);
             __m256i* at = reinterpret_cast<__m256i*>(sums);
-            __m256i low = ScaleRamp(_mm256_permutevar8x32_epi32(a, firstHalf), first);
-            __m256i high = ScaleRamp(_mm256_permutevar8x32_epi32(a, secondHalf), second);
+            __m256i low = ScaleRamp(_mm256_unpacklo_epi32(a, a), first);    // frames 0 ... 3, each twice
+            __m256i high = ScaleRamp(_mm256_unpackhi_epi32(a, a), second);  // frames 4 ... 7
             _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), low));
             _mm256_storeu_si256(at + 1, _mm256_add_epi32(_mm256_loadu_si256(at + 1), high));
             first = _mm256_add_epi32(first, eight);
