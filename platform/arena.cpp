@@ -34,7 +34,6 @@ ArenaChunk* NewChunk(size_t size, ArenaChunk* previous) {
     return chunk;
 }
 
-Arena* gProgramHeap = nullptr;   // written by StartProgramHeap/StopProgramHeap on the main thread
 }  // namespace
 
 Arena* CreateArena(size_t initialBytes) {
@@ -72,17 +71,6 @@ void DestroyArena(Arena* arena) {
         chunk = previous;
     }
     std::free(arena);
-}
-
-void StartProgramHeap() {
-    if (!gProgramHeap) gProgramHeap = CreateArena(4096);
-}
-
-Arena* ProgramHeap() { return gProgramHeap; }
-
-void StopProgramHeap() {
-    DestroyArena(gProgramHeap);
-    gProgramHeap = nullptr;
 }
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 // The null audio output: no sound card, the play position follows the clock.
-// Used by the device procedures of audio.h (platform/sdl/audio_sdl.cpp); not
-// for other callers.
+// Used by the device procedures of audio.h (platform/audio.cpp); not for
+// other callers.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,14 @@ namespace plat {
 // otherwise, and SetCommandLine then rebuilds the line from the words.
 const char* ProcessCommandLine(int argc, char** argv);
 
+// The system's sound device in the fixed output format (audio.h), behind
+// the device procedures of audio.cpp, which keep the same contract.
+struct SystemAudio;
+SystemAudio* OpenSystemAudio();   // nullptr when there is no device
+bool PlaySystemAudio(SystemAudio* device, const std::atomic<uint32_t>* ring, uint32_t frames);
+uint64_t SystemAudioBytesPlayed(SystemAudio* device);
+void CloseSystemAudio(SystemAudio* device);
+
 // A blob the system itself keeps in the executable under `name` (a Windows
 // RCDATA resource), registered on first use so that later lookups find it in
 // the blob list; nullptr when the system has none. Main thread only.

@@ -1,36 +1,29 @@
-// Audio output over SDL2 audio, and the dispatch between it and the null
-// output (platform/audio_null.cpp).
+// The system's sound device over SDL2 audio.
 //
 // Thread rules: SDL calls RingCallback on its own audio thread. The callback
 // reads ring frames with relaxed loads and then publishes the new byte count
 // with a release add; a poller that loads the count with acquire and then
 // rewrites the frames behind it is ordered after the callback's reads of
 // them, so a rewrite can never be seen by a copy that was counted as done.
-#include "platform/audio.h"
-
 #include <SDL.h>
 
 #include <new>
 
-#include "platform/audio_null.h"
+#include "platform/audio.h"
 #include "platform/backend.h"
 
 namespace plat {
 
-struct AudioDevice {
-    AudioOutput output;
-    NullAudio* null;                          // Null output
-    SDL_AudioDeviceID id;                     // System output; 0 = none
+struct SystemAudio {
+    SDL_AudioDeviceID id;                     // 0 = none
     const std::atomic<uint32_t>* ring;        // set before playback starts, under the device lock
     uint32_t ringFrames;
     std::atomic<uint64_t> bytesPlayed;        // advanced by the callback only
 };
 
 namespace {
-AudioOutput gOutput = AudioOutput::System;   // host thread only
-
 void SDLCALL RingCallback(void* user, Uint8* stream, int length) {
-    auto* device = static_cast<AudioDevice*>(user);
+    auto* device = static_cast<SystemAudio*>(user);
     auto* out = reinterpret_cast<uint32_t*>(stream);
     uint32_t frames = uint32_t(length) / kAudioFrameBytes;
     uint64_t played = device->bytesPlayed.load(std::memory_order_relaxed);   // only this thread writes it
@@ -41,12 +34,12 @@ void SDLCALL RingCallback(void* user, Uint8* stream, int length) {
     }
     device->bytesPlayed.fetch_add(uint64_t(frames) * kAudioFrameBytes, std::memory_order_release);
 }
+}  // namespace
 
-AudioDevice* OpenSystemAudio() {
+SystemAudio* OpenSystemAudio() {
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    auto* device = new (std::nothrow) AudioDevice{};
+    auto* device = new (std::nothrow) SystemAudio{};
     if (!device) return nullptr;
-    device->output = AudioOutput::System;
     SDL_AudioSpec want{};
     want.freq = int(kAudioRate);
     want.format = AUDIO_S16LSB;
@@ -64,31 +57,8 @@ AudioDevice* OpenSystemAudio() {
     }
     return device;
 }
-}  // namespace
 
-void SelectAudioOutput(AudioOutput output) { gOutput = output; }
-AudioOutput SelectedAudioOutput() { return gOutput; }
-
-AudioDevice* OpenAudioDevice() {
-    if (gOutput == AudioOutput::System) return OpenSystemAudio();
-    NullAudio* null = OpenNullAudio();
-    if (!null) return nullptr;
-    auto* device = new (std::nothrow) AudioDevice{};
-    if (!device) {
-        CloseNullAudio(null);
-        return nullptr;
-    }
-    device->output = AudioOutput::Null;
-    device->null = null;
-    return device;
-}
-
-bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint32_t frames) {
-    if (!device || !ring || frames == 0) return false;
-    if (device->output == AudioOutput::Null) {
-        StartNullAudio(device->null, frames);
-        return true;
-    }
+bool PlaySystemAudio(SystemAudio* device, const std::atomic<uint32_t>* ring, uint32_t frames) {
     SDL_LockAudioDevice(device->id);
     device->ring = ring;
     device->ringFrames = frames;
@@ -97,19 +67,10 @@ bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint3
     return SDL_GetAudioDeviceStatus(device->id) == SDL_AUDIO_PLAYING;
 }
 
-uint64_t AudioBytesPlayed(AudioDevice* device) {
-    if (!device) return 0;
-    if (device->output == AudioOutput::Null) return NullAudioBytesPlayed(device->null);
-    return device->bytesPlayed.load(std::memory_order_acquire);
-}
+uint64_t SystemAudioBytesPlayed(SystemAudio* device) { return device->bytesPlayed.load(std::memory_order_acquire); }
 
-void CloseAudioDevice(AudioDevice* device) {
-    if (!device) return;
-    if (device->output == AudioOutput::Null) {
-        CloseNullAudio(device->null);
-    } else {
-        SDL_CloseAudioDevice(device->id);   // waits for a callback in progress
-    }
+void CloseSystemAudio(SystemAudio* device) {
+    SDL_CloseAudioDevice(device->id);   // waits for a callback in progress
     delete device;
 }
 

@@ -1,6 +1,5 @@
-// Audio output over the Windows waveform device, the dispatch between it and
-// the null output (platform/audio_null.cpp), and the executable's RCDATA
-// resources as blobs.
+// The system's sound device over the Windows waveform device, and the
+// executable's RCDATA resources as blobs.
 //
 // The waveform device gets the whole ring once, as a single buffer marked as
 // the beginning and the end of a loop with a loop count of 0xFFFFFFFF: it
@@ -22,7 +21,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/audio_null.h"
 #include "platform/backend.h"
 
 namespace plat {
@@ -30,10 +28,8 @@ namespace plat {
 static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free,
               "the device reads ring frames as plain 32-bit words");
 
-struct AudioDevice {
-    AudioOutput output;
-    NullAudio* null;        // Null output
-    HWAVEOUT wave;          // System output
+struct SystemAudio {
+    HWAVEOUT wave;
     WAVEHDR header;         // the ring as one looping buffer; prepared while playing
     bool prepared;
     // Position bookkeeping, by the one thread that polls at a time.
@@ -41,10 +37,7 @@ struct AudioDevice {
     uint64_t bytesPlayed;   // extended count; only grows
 };
 
-namespace {
-AudioOutput gOutput = AudioOutput::System;   // host thread only
-
-AudioDevice* OpenWaveDevice() {
+SystemAudio* OpenSystemAudio() {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;
@@ -54,40 +47,16 @@ AudioDevice* OpenWaveDevice() {
     format.nAvgBytesPerSec = kAudioRate * kAudioFrameBytes;
     HWAVEOUT wave = nullptr;
     if (waveOutOpen(&wave, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return nullptr;
-    auto* device = new (std::nothrow) AudioDevice{};
+    auto* device = new (std::nothrow) SystemAudio{};
     if (!device) {
         waveOutClose(wave);
         return nullptr;
     }
-    device->output = AudioOutput::System;
     device->wave = wave;
     return device;
 }
-}  // namespace
 
-void SelectAudioOutput(AudioOutput output) { gOutput = output; }
-AudioOutput SelectedAudioOutput() { return gOutput; }
-
-AudioDevice* OpenAudioDevice() {
-    if (gOutput == AudioOutput::System) return OpenWaveDevice();
-    NullAudio* null = OpenNullAudio();
-    if (!null) return nullptr;
-    auto* device = new (std::nothrow) AudioDevice{};
-    if (!device) {
-        CloseNullAudio(null);
-        return nullptr;
-    }
-    device->output = AudioOutput::Null;
-    device->null = null;
-    return device;
-}
-
-bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint32_t frames) {
-    if (!device || !ring || frames == 0) return false;
-    if (device->output == AudioOutput::Null) {
-        StartNullAudio(device->null, frames);
-        return true;
-    }
+bool PlaySystemAudio(SystemAudio* device, const std::atomic<uint32_t>* ring, uint32_t frames) {
     if (device->prepared) return false;   // one ring per device
     WAVEHDR& header = device->header;
     std::memset(&header, 0, sizeof header);
@@ -103,9 +72,7 @@ bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint3
     return waveOutWrite(device->wave, &header, sizeof header) == MMSYSERR_NOERROR;
 }
 
-uint64_t AudioBytesPlayed(AudioDevice* device) {
-    if (!device) return 0;
-    if (device->output == AudioOutput::Null) return NullAudioBytesPlayed(device->null);
+uint64_t SystemAudioBytesPlayed(SystemAudio* device) {
     if (!device->prepared) return 0;
     MMTIME time{};
     time.wType = TIME_BYTES;
@@ -119,15 +86,10 @@ uint64_t AudioBytesPlayed(AudioDevice* device) {
     return device->bytesPlayed;
 }
 
-void CloseAudioDevice(AudioDevice* device) {
-    if (!device) return;
-    if (device->output == AudioOutput::Null) {
-        CloseNullAudio(device->null);
-    } else {
-        waveOutReset(device->wave);   // stops playing and hands the buffer back
-        if (device->prepared) waveOutUnprepareHeader(device->wave, &device->header, sizeof device->header);
-        waveOutClose(device->wave);
-    }
+void CloseSystemAudio(SystemAudio* device) {
+    waveOutReset(device->wave);   // stops playing and hands the buffer back
+    if (device->prepared) waveOutUnprepareHeader(device->wave, &device->header, sizeof device->header);
+    waveOutClose(device->wave);
     delete device;
 }
 

@@ -13,7 +13,6 @@ struct Arena {
 
 namespace {
 constexpr size_t kMaxRequest = size_t(1) << 40;
-Arena* gProgramHeap = nullptr;   // written by StartProgramHeap/StopProgramHeap on the main thread
 }  // namespace
 
 Arena* CreateArena(size_t initialBytes) {
@@ -36,17 +35,6 @@ void* ArenaAlloc(Arena* arena, size_t bytes) {
 
 void DestroyArena(Arena* arena) {
     if (arena) HeapDestroy(arena->heap);
-}
-
-void StartProgramHeap() {
-    if (!gProgramHeap) gProgramHeap = CreateArena(4096);
-}
-
-Arena* ProgramHeap() { return gProgramHeap; }
-
-void StopProgramHeap() {
-    DestroyArena(gProgramHeap);
-    gProgramHeap = nullptr;
 }
 
 }  // namespace plat
