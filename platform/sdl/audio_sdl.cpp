@@ -6,7 +6,10 @@
 // rewrites the frames behind it is ordered after the callback's reads of
 // them, so a rewrite can never be seen by a copy that was counted as done.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <new>
 
 #include "platform/audio.h"
@@ -36,7 +39,32 @@ void SDLCALL RingCallback(void* user, Uint8* stream, int length) {
 }
 }  // namespace
 
+// Sound libraries below SDL (ALSA) write their own complaints to stderr when
+// a machine has no sound card; a missing device is an ordinary answer here
+// (the caller stays silent), so their output is held back while probing.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 SystemAudio* OpenSystemAudio() {
+    QuietStderr quiet;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     auto* device = new (std::nothrow) SystemAudio{};
     if (!device) return nullptr;
