@@ -27,17 +27,7 @@ inline void EnsureSharedResources() {
 
 // The quadrant picture (red top-left, green top-right, blue bottom-left,
 // white bottom-right), repeating beyond [0, 1] when `repeat`.
-inline uint32_t QuadrantTexture(int32_t size, bool repeat) {
-    std::vector<uint32_t> pixels;
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x) {
-            const bool right = x >= size / 2, bottom = y >= size / 2;
-            pixels.push_back(bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed));
-        }
-    const std::vector<uint8_t> file = WriteBmp24(size, size, pixels);
-    plat::LoadImageFromMemory(gfx::kTextureSlot, file.data(), file.size());
-    return gfx::MakeTexture(0, 0, 0, repeat ? 0 : 1);
-}
+inline uint32_t QuadrantTexture(int32_t size, bool repeat) { return MakeQuadrantTexture(size, kWhite, 0, repeat ? 0 : 1); }
 
 // Where the picture's quadrants show in a square on screen: the colour seen at
 // the middle of the square's top-left, top-right, bottom-left and
