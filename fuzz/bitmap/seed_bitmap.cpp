@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: seed_bitmap <folder>\n");
         return 1;
     }
-    using testing_support::BmpSpec;
+    using testing_support::BmpPicture;
     int written = 0;
     auto write = [&](const std::vector<uint8_t>& bytes) {
         const std::string path = std::string(argv[1]) + "/seed_" + std::to_string(written++) + ".bmp";
@@ -25,16 +25,16 @@ int main(int argc, char** argv) {
     for (int depth : {4, 8, 24})
         for (bool topDown : {false, true})
             for (const auto& size : sizes) {
-                BmpSpec spec;
-                spec.width = size[0];
-                spec.height = size[1];
-                spec.depth = depth;
-                spec.topDown = topDown;
+                BmpPicture picture;
+                picture.width = size[0];
+                picture.height = size[1];
+                picture.depth = depth;
+                picture.topDown = topDown;
                 const uint32_t colours = depth == 4 ? 16 : depth == 8 ? (size[0] == 3 ? 256 : 5) : 0;
-                for (uint32_t i = 0; i < colours; ++i) spec.palette.push_back(0x3B1F07u * (i + 1) & 0xFFFFFFu);
+                for (uint32_t i = 0; i < colours; ++i) picture.palette.push_back(0x3B1F07u * (i + 1) & 0xFFFFFFu);
                 for (int n = 0; n < size[0] * size[1]; ++n)
-                    spec.pixels.push_back(depth == 24 ? 0x10305u * uint32_t(n) : uint32_t(n * 3) % 16);
-                if (!write(testing_support::WriteBmp(spec))) {
+                    picture.pixels.push_back(depth == 24 ? 0x10305u * uint32_t(n) : uint32_t(n * 3) % 16);
+                if (!write(testing_support::WriteBmp(picture))) {
                     std::fprintf(stderr, "seed_bitmap: cannot write into %s\n", argv[1]);
                     return 1;
                 }

@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-struct BmpSpec {
+struct BmpPicture {
     int32_t width = 0;
     int32_t height = 0;                 // rows; stored negative when topDown
     int32_t depth = 24;                 // 4, 8 or 24
@@ -33,35 +33,35 @@ enum BmpField : size_t {
     kBmpDepth = 28, kBmpCompression = 30, kBmpColoursUsed = 46,
 };
 
-inline std::vector<uint8_t> WriteBmp(const BmpSpec& spec) {
-    const size_t rowBytes = (size_t(spec.width) * spec.depth + 7) / 8;
+inline std::vector<uint8_t> WriteBmp(const BmpPicture& picture) {
+    const size_t rowBytes = (size_t(picture.width) * picture.depth + 7) / 8;
     const size_t stride = (rowBytes + 3) & ~size_t(3);
-    const size_t tableBytes = spec.depth <= 8 ? spec.palette.size() * 4 : 0;
+    const size_t tableBytes = picture.depth <= 8 ? picture.palette.size() * 4 : 0;
     const size_t pixelOffset = 14 + 40 + tableBytes;
-    std::vector<uint8_t> b(pixelOffset + stride * size_t(spec.height), 0);
+    std::vector<uint8_t> b(pixelOffset + stride * size_t(picture.height), 0);
     b[0] = 'B';
     b[1] = 'M';
     PutU32(b, 2, uint32_t(b.size()));
     PutU32(b, kBmpPixelOffset, uint32_t(pixelOffset));
     PutU32(b, kBmpHeaderSize, 40);
-    PutU32(b, kBmpWidth, uint32_t(spec.width));
-    PutU32(b, kBmpHeight, uint32_t(spec.topDown ? -spec.height : spec.height));
+    PutU32(b, kBmpWidth, uint32_t(picture.width));
+    PutU32(b, kBmpHeight, uint32_t(picture.topDown ? -picture.height : picture.height));
     PutU16(b, 26, 1);
-    PutU16(b, kBmpDepth, uint32_t(spec.depth));
-    PutU32(b, 34, uint32_t(stride * spec.height));
-    PutU32(b, kBmpColoursUsed, spec.depth <= 8 ? uint32_t(spec.palette.size()) : 0);
-    for (size_t i = 0; spec.depth <= 8 && i < spec.palette.size(); ++i) {
-        const uint32_t c = spec.palette[i];
+    PutU16(b, kBmpDepth, uint32_t(picture.depth));
+    PutU32(b, 34, uint32_t(stride * picture.height));
+    PutU32(b, kBmpColoursUsed, picture.depth <= 8 ? uint32_t(picture.palette.size()) : 0);
+    for (size_t i = 0; picture.depth <= 8 && i < picture.palette.size(); ++i) {
+        const uint32_t c = picture.palette[i];
         b[54 + 4 * i] = uint8_t(c >> 16);   // blue
         b[55 + 4 * i] = uint8_t(c >> 8);    // green
         b[56 + 4 * i] = uint8_t(c);         // red
     }
-    for (int32_t y = 0; y < spec.height; ++y) {
-        const int32_t stored = spec.topDown ? y : spec.height - 1 - y;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const int32_t stored = picture.topDown ? y : picture.height - 1 - y;
         uint8_t* row = b.data() + pixelOffset + size_t(stored) * stride;
-        for (int32_t x = 0; x < spec.width; ++x) {
-            const uint32_t v = spec.pixels[size_t(y) * spec.width + x];
-            switch (spec.depth) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint32_t v = picture.pixels[size_t(y) * picture.width + x];
+            switch (picture.depth) {
             case 4: row[x / 2] |= uint8_t((x & 1) ? (v & 15) : (v & 15) << 4); break;
             case 8: row[x] = uint8_t(v); break;
             default:
@@ -77,11 +77,11 @@ inline std::vector<uint8_t> WriteBmp(const BmpSpec& spec) {
 
 // A 24-bit bottom-up bitmap of the given pixels (row-major from the top-left).
 inline std::vector<uint8_t> WriteBmp24(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixels = pixels;
-    return WriteBmp(spec);
+    BmpPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels = pixels;
+    return WriteBmp(picture);
 }
 
 }  // namespace testing_support

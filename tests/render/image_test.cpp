@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::BmpSpec;
+using testing_support::BmpPicture;
 using testing_support::PutU32;
 using testing_support::WriteBmp;
 
@@ -52,19 +52,19 @@ TEST(BitmapDecode, DepthsAndRowOrders) {
     for (int32_t depth : {4, 8, 24})
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(testing::Message() << depth << " bits, " << (topDown ? "top-down" : "bottom-up"));
-            BmpSpec spec;
-            spec.width = 5;
-            spec.height = 3;
-            spec.depth = depth;
-            spec.topDown = topDown;
+            BmpPicture picture;
+            picture.width = 5;
+            picture.height = 3;
+            picture.depth = depth;
+            picture.topDown = topDown;
             std::vector<uint32_t> expected;
             for (uint32_t n = 0; n < 15; ++n) {
                 const uint32_t index = (n * 7) % 16;
-                spec.pixels.push_back(depth == 24 ? 0x123456u * (n + 1) % 0x1000000u : index);
-                expected.push_back(depth == 24 ? spec.pixels.back() : palette[index]);
+                picture.pixels.push_back(depth == 24 ? 0x123456u * (n + 1) % 0x1000000u : index);
+                expected.push_back(depth == 24 ? picture.pixels.back() : palette[index]);
             }
-            if (depth <= 8) spec.palette = palette;
-            const std::vector<uint8_t> file = WriteBmp(spec);
+            if (depth <= 8) picture.palette = palette;
+            const std::vector<uint8_t> file = WriteBmp(picture);
             ASSERT_TRUE(plat::LoadImageFromMemory(1000, file.data(), file.size()));
             EXPECT_EQ(plat::ImageWidth(1000), 5);
             EXPECT_EQ(plat::ImageHeight(1000), 3);
@@ -75,19 +75,19 @@ TEST(BitmapDecode, DepthsAndRowOrders) {
 // A colour index past a short colour table reads black; a full 256-entry
 // table is used to its end.
 TEST(BitmapDecode, ColourTableLengths) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.depth = 8;
-    spec.palette = {kRed, kGreen};
-    spec.pixels = {1, 2, 255};
-    std::vector<uint8_t> file = WriteBmp(spec);
+    BmpPicture picture;
+    picture.width = 3;
+    picture.height = 1;
+    picture.depth = 8;
+    picture.palette = {kRed, kGreen};
+    picture.pixels = {1, 2, 255};
+    std::vector<uint8_t> file = WriteBmp(picture);
     ASSERT_TRUE(plat::LoadImageFromMemory(1000, file.data(), file.size()));
     EXPECT_EQ(Pixels(1000), (std::vector<uint32_t>{kGreen, kBlack, kBlack}));
 
-    spec.palette.assign(256, kBlue);
-    spec.palette[255] = kRed;
-    file = WriteBmp(spec);
+    picture.palette.assign(256, kBlue);
+    picture.palette[255] = kRed;
+    file = WriteBmp(picture);
     ASSERT_TRUE(plat::LoadImageFromMemory(1000, file.data(), file.size()));
     EXPECT_EQ(Pixels(1000), (std::vector<uint32_t>{kBlue, kBlue, kRed}));
 }
@@ -109,13 +109,13 @@ TEST(BitmapDecode, GivenSizeBoundsTheRead) {
 
 // Malformed input leaves the slot empty, also when it held an image before.
 TEST(BitmapDecode, MalformedInputLeavesTheSlotEmpty) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.depth = 8;
-    spec.palette = {kBlack, kRed, kGreen, kBlue};
-    spec.pixels = {1, 2, 3, 0};
-    const std::vector<uint8_t> good = WriteBmp(spec);
+    BmpPicture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.depth = 8;
+    picture.palette = {kBlack, kRed, kGreen, kBlue};
+    picture.pixels = {1, 2, 3, 0};
+    const std::vector<uint8_t> good = WriteBmp(picture);
     struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> damage;
@@ -163,11 +163,11 @@ protected:
     void SetUp() override {
         plat::ReleaseImages();
         // 3 x 2 source in slot 999: 1 2 3 / 4 5 6 (as colour values).
-        BmpSpec spec;
-        spec.width = 3;
-        spec.height = 2;
-        spec.pixels = {1, 2, 3, 4, 5, 6};
-        const std::vector<uint8_t> file = WriteBmp(spec);
+        BmpPicture picture;
+        picture.width = 3;
+        picture.height = 2;
+        picture.pixels = {1, 2, 3, 4, 5, 6};
+        const std::vector<uint8_t> file = WriteBmp(picture);
         ASSERT_TRUE(plat::LoadImageFromMemory(999, file.data(), file.size()));
     }
     void TearDown() override { plat::ReleaseImages(); }

@@ -65,14 +65,14 @@ def read(folder, name):
 
 # --- pictures ----------------------------------------------------------------
 
-def check_bitmap_layout(data, name, spec):
-    width, height, bits, colours, size, slot = spec
+def check_bitmap_layout(data, name, expected):
+    width, height, bits, colours, size, slot = expected
     expect(data[:2] == b"BM", "%s: no BM signature" % name)
     bmp = Bitmap(data)
     got = (bmp.width, bmp.height, bmp.bpp, len(bmp.palette))
     expect(got == (width, height, bits, colours),
            "%s: %dx%d %d-bit with %d colours, want %dx%d %d-bit with %d"
-           % ((name,) + got + spec[:4]))
+           % ((name,) + got + expected[:4]))
     expect(bmp.planes == 1 and bmp.compression == 0, "%s: planes/compression" % name)
     expect(len(data) == size, "%s: %d bytes, want %d" % (name, len(data), size))
     expect(bmp.file_size == len(data), "%s: header says %d bytes, file has %d"
@@ -90,8 +90,8 @@ def check_bitmap_layout(data, name, spec):
 
 
 def check_pictures(folder):
-    for name, spec in PICTURES.items():
-        bmp = check_bitmap_layout(read(folder, name), name, spec)
+    for name, expected in PICTURES.items():
+        bmp = check_bitmap_layout(read(folder, name), name, expected)
         colours = {bmp.palette[v] for row in bmp.rows for v in row}
         expect(len(colours) >= 8, "%s: only %d colours used" % (name, len(colours)))
         if name in KEYED:

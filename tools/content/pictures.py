@@ -39,8 +39,8 @@ def sbob():
             dx, dy = (x - centre) / radius, (y - centre) / radius
             nz = math.sqrt(max(0.0, 1.0 - dx * dx - dy * dy))
             diffuse = max(0.0, dx * light[0] + dy * light[1] + nz * light[2])
-            spec = max(0.0, 2 * diffuse * nz - light[2]) ** 12
-            v = 0.08 + 0.72 * diffuse + 0.5 * spec
+            specular = max(0.0, 2 * diffuse * nz - light[2]) ** 12
+            v = 0.08 + 0.72 * diffuse + 0.5 * specular
             pix[y, x] = 1 + min(14, int(v * 14.0 + 0.5))
     return pix, palette, 4, 0
 
