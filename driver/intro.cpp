@@ -23,13 +23,6 @@ DriverState gState{};   // written only by RunIntro (main thread)
 
 const char kTitle[] = "<ZQ>";
 
-// Makes the texture of an image block through image slot 1000.
-uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp) {
-    const cfg::Slot slot = cfg::SlotOf(image, marker);
-    plat::LoadImageFromMemory(gfx::kTextureSlot, slot.data, slot.size);
-    return gfx::MakeTexture(0, 0, 1, clamp);
-}
-
 // Start-up steps 8 to 19: set-ups, textures, fonts, texts and music, in this
 // order (the set-ups draw random numbers, so the order fixes what they get).
 void SetUpEffects(const uint8_t* image, const IntroOptions& options) {
@@ -127,6 +120,12 @@ void StopRuntimeServices() {
 }  // namespace
 
 const DriverState& State() { return gState; }
+
+uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp) {
+    const cfg::Slot slot = cfg::SlotOf(image, marker);
+    plat::LoadImageFromMemory(gfx::kTextureSlot, slot.data, slot.size);
+    return gfx::MakeTexture(0, 0, 1, clamp);
+}
 
 std::string WrapScrollOneText(const std::string& text) { return "    " + text + "        x  "; }
 std::string WrapScrollTwoText(const std::string& text) { return "   " + text + "   "; }

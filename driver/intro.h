@@ -46,6 +46,10 @@ inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uin
 // ties to even (2.5 -> 2, 3.5 -> 4).
 inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
+// Decodes an image block into image slot 1000 and makes its texture (key
+// colour black, orientation 0, bilinear, clamped unless `clamp` is 0).
+uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp);
+
 // Texts handed to the scrollers.
 std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "
 std::string WrapScrollTwoText(const std::string& text);   // "   " + text + "   "

@@ -65,7 +65,6 @@ bool StartRuntime(const RuntimeOptions& options, std::string* why) {
     }
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else if (!driverChosen && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         if (why) {
             if (!driverChosen && x11 && *x11) *why = std::string("cannot connect to the display ") + x11;

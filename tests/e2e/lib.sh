@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end tests: a private Xvfb, finding windows,
-# keys, screenshots. Sourced by the test scripts; INTRO and XCLOSE are set by
-# CTest.
+# keys, screenshots. Sourced by the test scripts (INTRO and XCLOSE are set by
+# CTest), and by scripts/run and bench/run-frame-bench for their virtual
+# display.
 set -euo pipefail
 
 WORK=$(mktemp -d)

@@ -196,7 +196,6 @@ size_t LastNonZero(const uint8_t* data, size_t size) {
 size_t ModuleLength(const uint8_t* data, size_t size) {
     if (size < 336) return 0;
     uint64_t at = 60 + uint64_t(U32(data + 60));
-    uint32_t channels = data[68];
     uint32_t patterns = U16(data + 70), instruments = data[72];
     for (uint32_t p = 0; p < patterns; ++p) {
         if (at + 9 > size) return 0;
@@ -204,7 +203,6 @@ size_t ModuleLength(const uint8_t* data, size_t size) {
         uint32_t packed = U16(data + at + 7);
         at += (headerLength >= 9 ? headerLength : 9) + packed;
     }
-    (void)channels;
     for (uint32_t i = 0; i < instruments; ++i) {
         if (at + 29 > size) return 0;
         uint64_t headerSize = U32(data + at);

@@ -1,5 +1,6 @@
 #include "tools/gallery/catalog.h"
 
+#include "driver/intro.h"
 #include "effects/overlay/overlay.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -9,14 +10,6 @@
 #include "render/texture.h"
 
 namespace catalog {
-
-namespace {
-uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp) {
-    const cfg::Slot slot = cfg::SlotOf(image, marker);
-    plat::LoadImageFromMemory(gfx::kTextureSlot, slot.data, slot.size);
-    return gfx::MakeTexture(0, 0, 1, clamp);
-}
-}  // namespace
 
 std::vector<EffectEntry> AllEffects() {
     std::vector<EffectEntry> entries;
@@ -52,12 +45,12 @@ bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {
 
     const uint8_t* image = cfg::EmbeddedImage();
     cfg::ReadSettings(image, &resources->shipped);
-    resources->sineBobTexture = TextureFromSlot(image, "SBOBIMG", 1);
-    resources->backgroundTexture = TextureFromSlot(image, "BACKIMG", 1);
-    resources->logoOneTexture = TextureFromSlot(image, "LOG1IMG", 1);
-    resources->objectTexture = TextureFromSlot(image, "TEXEIMG", 0);
-    resources->logoTwoTexture = TextureFromSlot(image, "LOG2IMG", 1);
-    resources->logoThreeTexture = TextureFromSlot(image, "LOG3IMG", 1);
+    resources->sineBobTexture = drv::TextureFromSlot(image, "SBOBIMG", 1);
+    resources->backgroundTexture = drv::TextureFromSlot(image, "BACKIMG", 1);
+    resources->logoOneTexture = drv::TextureFromSlot(image, "LOG1IMG", 1);
+    resources->objectTexture = drv::TextureFromSlot(image, "TEXEIMG", 0);
+    resources->logoTwoTexture = drv::TextureFromSlot(image, "LOG2IMG", 1);
+    resources->logoThreeTexture = drv::TextureFromSlot(image, "LOG3IMG", 1);
     const char* const sheets[2] = {"FNT1IMG", "FNT2IMG"};
     for (int32_t font = 0; font < 2; ++font) {
         const cfg::Slot sheet = cfg::SlotOf(image, sheets[font]);

@@ -7,9 +7,9 @@
 // mirror) get the shipped background drawn first.
 #include "tools/gallery/catalog.h"
 
-#include <cmath>
 #include <string>
 
+#include "driver/intro.h"
 #include "effects/overlay/overlay.h"
 
 namespace catalog {
@@ -25,11 +25,7 @@ std::vector<int32_t> Modes(int32_t last) {
 
 void NoSetup(int32_t, const Resources&) {}
 
-// The driver's padding of the scroll texts and its per-frame rounding of
-// scroller 2's speed and height (ties to even). The catalog library does not
-// link the driver, so they are spelled out here.
 std::string ShippedText(const char* marker) { return cfg::ReadText(cfg::SlotOf(cfg::EmbeddedImage(), marker)); }
-int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
 // The shipped background (mode 6: the image with swinging bars).
 void ShippedBackground(const Resources& r) {
@@ -38,7 +34,7 @@ void ShippedBackground(const Resources& r) {
 }
 
 void SetupScrollerOne(int32_t, const Resources&) {
-    fx::SetupScrollerOne("    " + ShippedText("SCR1TXT") + "        x  ");
+    fx::SetupScrollerOne(drv::WrapScrollOneText(ShippedText("SCR1TXT")));
 }
 
 void DrawScrollerOne(int32_t mode, const Resources& r) {
@@ -48,13 +44,13 @@ void DrawScrollerOne(int32_t mode, const Resources& r) {
 }
 
 void SetupScrollerTwo(int32_t, const Resources&) {
-    fx::SetupScrollerTwo("   " + ShippedText("SCR2TXT") + "   ");
+    fx::SetupScrollerTwo(drv::WrapScrollTwoText(ShippedText("SCR2TXT")));
 }
 
 void DrawScrollerTwo(int32_t mode, const Resources& r) {
     const cfg::IntroSettings& s = r.shipped;
     Begin2DPass();
-    fx::DrawScrollerTwo(mode, RoundEven(s.scr2dat3), RoundEven(s.scr2dat4), s.scr2dat5, s.scr2dat6);
+    fx::DrawScrollerTwo(mode, drv::RoundEven(s.scr2dat3), drv::RoundEven(s.scr2dat4), s.scr2dat5, s.scr2dat6);
 }
 
 void DrawBackground(int32_t mode, const Resources& r) {
