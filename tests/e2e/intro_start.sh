@@ -21,9 +21,9 @@ wait_window "<ZQ>" '^800x600\+' >/dev/null || fail "no window after the credit b
 kill -TERM "$APP_PID"; wait_exit 10; [[ $EXIT_CODE == 0 ]] || fail "info run: exit code"
 for word in INFO infos; do
     start_app "$INTRO" "$word"
-    box=$(wait_window "<ZQ>") || fail "$word: no question"
+    wait_window "<ZQ>" >/dev/null || fail "$word: no question"
     windows | grep -q Dozuvevez && fail "$word showed the credit box"
-    press_in "$(echo "$box" | cut -d' ' -f2)" Escape
+    answer_question Escape
     wait_window "<ZQ>" '^800x600\+' >/dev/null || fail "$word: no window"
     kill -TERM "$APP_PID"; wait_exit 10; [[ $EXIT_CODE == 0 ]] || fail "$word: exit code"
 done

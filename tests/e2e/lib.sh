@@ -24,7 +24,9 @@ fail() {
 # start_xvfb WIDTHxHEIGHT: a private X server; sets DISPLAY.
 start_xvfb() {
     exec 9>"$WORK/displayfd"
-    Xvfb -displayfd 9 -screen 0 "${1}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: the server must not reset (and refuse connections for a
+    # moment) each time its last client has gone, between two runs of a test.
+    Xvfb -displayfd 9 -screen 0 "${1}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [[ -s "$WORK/displayfd" ]] && break
@@ -50,7 +52,14 @@ wait_window() {
     local line
     for _ in $(seq 200); do
         line=$(windows | awk -v t="$1" -v g="${2:-.}" '{ title = $0; sub(/^[^ ]* [^ ]* /, "", title) } title == t && $2 ~ g { print; exit }')
-        if [[ -n "$line" ]]; then echo "$line"; return 0; fi
+        if [[ -n "$line" ]]; then
+            # A window is mapped first and placed (message boxes centred) a
+            # moment later: report where it has settled.
+            sleep 0.3
+            line=$(windows | awk -v id="${line%% *}" '$1 == id { print; exit }')
+            [[ -n "$line" ]] && { echo "$line"; return 0; }
+            return 1
+        fi
         app_alive || return 1
         sleep 0.05
     done
@@ -62,9 +71,13 @@ app_alive() { [[ -z "$APP_PID" ]] || kill -0 "$APP_PID" 2>/dev/null; }
 # press KEY at the centre of the window with geometry WxH+X+Y (keys go to the
 # window under the pointer: there is no window manager).
 press_in() {
-    local geometry=$1 key=$2 w h x y
+    local geometry=$1 key=$2 w h x y id
     IFS='x+' read -r w h x y <<<"$geometry"
     xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    # The focus of a window closed earlier does not pass on by itself: give
+    # it to the window at that place.
+    id=$(windows | awk -v g="$geometry" '$2 == g { print $1; exit }')
+    [[ -n "$id" ]] && xdotool windowfocus "$id" 2>/dev/null || true
     sleep 0.1
     xdotool keydown "$key"
     sleep 0.1
