@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
         for (int32_t mode : entry.modes) {
             plat::SeedRandom(1);
             catalog::ResetGlState();
-            entry.setup(mode, resources);
-            Summary s = Measure(warmup, frames, [&] { entry.draw(mode, resources); });
+            catalog::SetupMode(entry, mode, resources);
+            Summary s = Measure(warmup, frames, [&] { catalog::DrawMode(entry, mode, resources); });
             Print(std::string(entry.name) + " " + std::to_string(mode), s);
         }
     }

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
+
+#include "driver/blocks.h"
 
 namespace cfg {
 
@@ -20,6 +23,10 @@ enum class BlockKind : uint8_t { Params, Image, Text, Module };
 struct FieldInfo {
     const char* name;   // field name in text configurations (introtool, the TOML source)
     FieldType type;
+    const char* unit;   // see driver/blocks.h
+    double low, high;   // the range the effect is designed for, inclusive
+    double shipped;     // the default intro's value
+    const char* help;   // one line: what the field does
 };
 
 struct BlockInfo {
@@ -39,36 +46,46 @@ constexpr uint32_t kBlockCount = 27;
 constexpr uint32_t kTextSlotBytes = 1034;     // text plus its NUL: at most 1033 characters
 constexpr uint32_t kModuleSlotBytes = 102400;
 
-constexpr FieldType I = FieldType::Int;
-constexpr FieldType F = FieldType::Float;
+#define CFG_FIELD_INFO(type, name, unit, low, high, shipped, help) {#name, FieldType::type, unit, low, high, shipped, help},
+inline constexpr FieldInfo kFontFields[] = {CFG_FIELDS_FONTDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kMirrorFields[] = {CFG_FIELDS_MIRRDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kCopperFields[] = {CFG_FIELDS_COPPDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kStarFields[] = {CFG_FIELDS_STARDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kBobFields[] = {CFG_FIELDS_SBOBDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kLogoOneFields[] = {CFG_FIELDS_LOG1DAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kTexObjectFields[] = {CFG_FIELDS_DTEXDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kLogoTwoFields[] = {CFG_FIELDS_LOG2DAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kLogoThreeFields[] = {CFG_FIELDS_LOG3DAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kBackFields[] = {CFG_FIELDS_BACKDAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kScrollOneFields[] = {CFG_FIELDS_SCR1DAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kMaskOneFields[] = {CFG_FIELDS_MSK1DAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kMaskTwoFields[] = {CFG_FIELDS_MSK2DAT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kMusicFields[] = {CFG_FIELDS_MUSISTT(CFG_FIELD_INFO)};
+inline constexpr FieldInfo kScrollTwoFields[] = {CFG_FIELDS_SCR2DAT(CFG_FIELD_INFO)};
+#undef CFG_FIELD_INFO
 
-inline constexpr FieldInfo kFontFields[] = {
-    {"on1", I}, {"layout1", I}, {"on2", I}, {"layout2", I}, {"on3", I}, {"layout3", I}};
-inline constexpr FieldInfo kMirrorFields[] = {{"on", I}, {"mode", I}};
-inline constexpr FieldInfo kCopperFields[] = {
-    {"on", I},      {"mode", I},     {"thickness", F}, {"speedR", F},  {"speedG", F},
-    {"speedB", F},  {"borders", I},  {"y1", I},        {"y2", I},      {"y3", I},
-    {"y4", I},      {"borderR", F},  {"borderG", F},   {"borderB", F}};
-inline constexpr FieldInfo kStarFields[] = {
-    {"on", I}, {"mode", I}, {"count", I}, {"speed", F}, {"pointSize", F}};
-inline constexpr FieldInfo kBobFields[] = {{"on", I}, {"mode", I}};
-inline constexpr FieldInfo kLogoOneFields[] = {
-    {"on", I}, {"mode", I}, {"x", I}, {"y", I}, {"w", I}, {"h", I}, {"alpha", F}, {"blend", I}};
-inline constexpr FieldInfo kTexObjectFields[] = {
-    {"on", I}, {"mode", I}, {"offsetX", F}, {"offsetY", F}, {"distance", F}, {"unused", I}};
-inline constexpr FieldInfo kLogoTwoFields[] = {{"on", I}, {"mode", I}};
-inline constexpr FieldInfo kLogoThreeFields[] = {
-    {"on", I}, {"blend", I}, {"x", I}, {"y", I}, {"w", I}, {"h", I}, {"shape", I}, {"alpha", F}};
-inline constexpr FieldInfo kBackFields[] = {
-    {"on", I}, {"mode", I}, {"spare1", I}, {"spare2", I}, {"spare3", I}, {"spare4", I}};
-inline constexpr FieldInfo kScrollOneFields[] = {
-    {"on", I}, {"mode", I}, {"x0", F}, {"y0", F}, {"depth", F}, {"font", I}};
-inline constexpr FieldInfo kMaskFields[] = {
-    {"on", I},  {"mode", I},  {"x", I},    {"y", I},     {"w", I},    {"h", I},
-    {"red", F}, {"green", F}, {"blue", F}, {"alpha", F}, {"blend", I}};
-inline constexpr FieldInfo kMusicFields[] = {{"on", I}};
-inline constexpr FieldInfo kScrollTwoFields[] = {
-    {"on", I}, {"mode", I}, {"speed", F}, {"y", F}, {"size", I}, {"font", I}};
+// Block records: one member per stored field, named as the field, so that
+// a record's bytes are the block's payload (little-endian hosts).
+#define CFG_CTYPE_Int int32_t
+#define CFG_CTYPE_Float float
+#define CFG_MEMBER(type, name, unit, low, high, shipped, help) CFG_CTYPE_##type name;
+struct FontBlock { CFG_FIELDS_FONTDAT(CFG_MEMBER) };
+struct MirrorBlock { CFG_FIELDS_MIRRDAT(CFG_MEMBER) };
+struct CopperBlock { CFG_FIELDS_COPPDAT(CFG_MEMBER) };
+struct StarBlock { CFG_FIELDS_STARDAT(CFG_MEMBER) };
+struct BobBlock { CFG_FIELDS_SBOBDAT(CFG_MEMBER) };
+struct LogoOneBlock { CFG_FIELDS_LOG1DAT(CFG_MEMBER) };
+struct TexObjectBlock { CFG_FIELDS_DTEXDAT(CFG_MEMBER) };
+struct LogoTwoBlock { CFG_FIELDS_LOG2DAT(CFG_MEMBER) };
+struct LogoThreeBlock { CFG_FIELDS_LOG3DAT(CFG_MEMBER) };
+struct BackBlock { CFG_FIELDS_BACKDAT(CFG_MEMBER) };
+struct ScrollOneBlock { CFG_FIELDS_SCR1DAT(CFG_MEMBER) };
+struct MaskBlock { CFG_FIELDS_MSK1DAT(CFG_MEMBER) };   // MSK1DAT and MSK2DAT
+struct MusicBlock { CFG_FIELDS_MUSISTT(CFG_MEMBER) };
+struct ScrollTwoBlock { CFG_FIELDS_SCR2DAT(CFG_MEMBER) };
+#undef CFG_MEMBER
+#undef CFG_CTYPE_Int
+#undef CFG_CTYPE_Float
 
 #define CFG_PARAMS(marker, offset, fields, reads) \
     {marker, offset, sizeof(fields) / sizeof(FieldInfo) * 4, BlockKind::Params, fields, \
@@ -91,8 +108,8 @@ inline constexpr BlockInfo kBlocks[kBlockCount] = {
     CFG_PARAMS("LOG3DAT", 563476, kLogoThreeFields, 8),
     CFG_PARAMS("BACKDAT", 563516, kBackFields, 6),
     CFG_PARAMS("SCR1DAT", 563548, kScrollOneFields, 6),
-    CFG_PARAMS("MSK1DAT", 563580, kMaskFields, 11),
-    CFG_PARAMS("MSK2DAT", 563632, kMaskFields, 11),
+    CFG_PARAMS("MSK1DAT", 563580, kMaskOneFields, 11),
+    CFG_PARAMS("MSK2DAT", 563632, kMaskTwoFields, 11),
     CFG_SLOT("SCR1TXT", 563684, kTextSlotBytes, BlockKind::Text, "scroll1.txt"),
     CFG_SLOT("BACKIMG", 564726, 204800, BlockKind::Image, "back.bmp"),
     CFG_SLOT("LOG1IMG", 769534, 204800, BlockKind::Image, "logo1.bmp"),
@@ -137,6 +154,33 @@ constexpr int FindField(const BlockInfo& block, std::string_view name) {
         if (std::string_view(block.fields[i].name) == name) return i + 1;
     return 0;
 }
+
+// Each record is exactly its block's payload, member for field.
+template <typename Record>
+constexpr bool RecordMirrors(std::string_view marker) {
+    const int index = FindBlock(marker);
+    return index >= 0 && std::is_standard_layout_v<Record> && std::is_trivially_copyable_v<Record> &&
+           sizeof(Record) == kBlocks[index].payloadSize && sizeof(Record) == 4u * kBlocks[index].fieldCount;
+}
+static_assert(RecordMirrors<FontBlock>("FONTDAT") && RecordMirrors<MirrorBlock>("MIRRDAT") &&
+              RecordMirrors<CopperBlock>("COPPDAT") && RecordMirrors<StarBlock>("STARDAT") &&
+              RecordMirrors<BobBlock>("SBOBDAT") && RecordMirrors<LogoOneBlock>("LOG1DAT") &&
+              RecordMirrors<TexObjectBlock>("DTEXDAT") && RecordMirrors<LogoTwoBlock>("LOG2DAT") &&
+              RecordMirrors<LogoThreeBlock>("LOG3DAT") && RecordMirrors<BackBlock>("BACKDAT") &&
+              RecordMirrors<ScrollOneBlock>("SCR1DAT") && RecordMirrors<MaskBlock>("MSK1DAT") &&
+              RecordMirrors<MaskBlock>("MSK2DAT") && RecordMirrors<MusicBlock>("MUSISTT") &&
+              RecordMirrors<ScrollTwoBlock>("SCR2DAT"));
+
+// The two mask blocks share one record: same names and types, field by field.
+constexpr bool MaskListsAgree() {
+    if (sizeof(kMaskOneFields) != sizeof(kMaskTwoFields)) return false;
+    for (size_t i = 0; i < sizeof(kMaskOneFields) / sizeof(FieldInfo); ++i)
+        if (std::string_view(kMaskOneFields[i].name) != kMaskTwoFields[i].name ||
+            kMaskOneFields[i].type != kMaskTwoFields[i].type)
+            return false;
+    return true;
+}
+static_assert(MaskListsAgree());
 
 static_assert(FieldOffset(kBlocks[FindBlock("MUSISTT")], 1) == 1588774);
 static_assert(FieldOffset(kBlocks[FindBlock("SCR2DAT")], 6) == 1691214);

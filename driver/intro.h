@@ -1,11 +1,11 @@
 // The intro driver: start-up, the frame loop with its three passes, shutdown.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "driver/config.h"
+#include "driver/effect_table.h"
 #include "platform/platform.h"
 
 namespace drv {
@@ -27,8 +27,7 @@ struct IntroOptions {
 // afterFrame hook and by tests.
 struct DriverState {
     cfg::IntroSettings settings;
-    uint32_t sineBobTexture, backgroundTexture, logoOneTexture;   // 0 when not made
-    uint32_t objectTexture, logoTwoTexture, logoThreeTexture;
+    EffectTextures textures;   // 0 when not made
     int32_t frameRate;      // frames per second: 70
     int32_t framePeriod;    // ms: round(1000 / 70) = 14
     uint32_t frameStamp;    // tick count at the end of the last drawn frame; 0 at start
@@ -41,10 +40,6 @@ const DriverState& State();
 // A frame is due when strictly more than `period` ms passed since `stamp`,
 // the difference taken as unsigned 32 bits (the tick count wraps).
 inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uint32_t(now - stamp) > period; }
-
-// Float to integer as the driver converts fields every frame: to nearest,
-// ties to even (2.5 -> 2, 3.5 -> 4).
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
 // Decodes an image block into image slot 1000 and makes its texture (key
 // colour black, orientation 0, bilinear, clamped unless `clamp` is 0).

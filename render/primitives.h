@@ -3,6 +3,7 @@
 // and single points. Main thread only; none of it keeps state of its own.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace gfx {
@@ -28,6 +29,10 @@ void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t sh
 // about 1.2168e-8, not 0.
 float SinDeg(float angle);
 float CosDeg(float angle);
+
+// Float to integer as the effects and the driver convert fields: to nearest,
+// ties to even (2.5 -> 2, 3.5 -> 4).
+inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
 // Blend and alpha-test switches.
 void BlendAddAlpha();              // src * alpha + dst; blending on

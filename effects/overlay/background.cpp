@@ -2,12 +2,12 @@
 // stretched or tiled over the screen, and in most modes an overlay on top:
 // raster bars swinging on sines, a field of coloured points (plasma), or a
 // band of screen rows copied lower down.
+#include <array>
 #include <cmath>
 
 #include "effects/overlay/overlay.h"
 #include "render/gl.h"
 #include "render/primitives.h"
-#include "render/resources.h"
 
 namespace fx {
 
@@ -17,8 +17,9 @@ namespace {
 float gPhaseS = 0.0f;    // background phase (modes 5-11)
 float gPhaseS2 = 0.0f;   // plasma phases (modes 10, 11)
 float gPhaseS3 = 0.0f;
-// The ten bar phases b[0 ... 9] are the shared bar phase table, degrees,
-// 36 i at start-up.
+// The bar phases b[0 ... 9], degrees, 36 i at start (entry 10 is never used).
+constexpr std::array<float, 11> kBarPhaseStart = {0, 36, 72, 108, 144, 180, 216, 252, 288, 324, 0};
+std::array<float, 11> gBarPhase = kBarPhaseStart;
 
 inline void Wrap(float& phase) {
     if (phase > 360.0f) phase = 0.0f;
@@ -97,9 +98,14 @@ void CopyRows() {
 
 }  // namespace
 
+void ResetBackground() {
+    gPhaseS = gPhaseS2 = gPhaseS3 = 0.0f;
+    gBarPhase = kBarPhaseStart;
+}
+
 // spare1 ... spare4 are passed by the driver and read by no mode.
 void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t texture) {
-    float* b = gfx::Shared().barPhase;
+    float* b = gBarPhase.data();
     switch (mode) {
     case 1:
         Image(texture);
@@ -189,6 +195,10 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     default:
         break;
     }
+}
+
+void DrawBackground(const cfg::BackBlock& block, uint32_t texture) {
+    DrawBackground(block.spare1, block.spare2, block.spare3, block.spare4, block.mode, texture);
 }
 
 }  // namespace fx

@@ -10,6 +10,8 @@
 
 namespace fx {
 
+using gfx::RoundEven;
+
 namespace {
 
 // Colour phases, degrees, 0 at start; each is set to 0 once above 360 (only
@@ -19,11 +21,11 @@ float gPhaseR = 0.0f;
 float gPhaseG = 0.0f;
 float gPhaseB = 0.0f;
 
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
-
 void BorderLine(int32_t y, float red, float green, float blue) { DrawColouredLine(0, y, 800, y, red, green, blue, 1, 1); }
 
 }  // namespace
+
+void ResetCopper() { gPhaseR = gPhaseG = gPhaseB = 0.0f; }
 
 void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
                       float width) {
@@ -98,6 +100,11 @@ void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float
     if (gPhaseR > 360) gPhaseR = 0;
     if (gPhaseG > 360) gPhaseG = 0;
     if (gPhaseB > 360) gPhaseB = 0;
+}
+
+void DrawCopper(const cfg::CopperBlock& block) {
+    DrawCopper(block.mode, block.thickness, block.speedR, block.speedG, block.speedB, block.borders, block.y1, block.y2,
+               block.y3, block.y4, block.borderR, block.borderG, block.borderB);
 }
 
 }  // namespace fx

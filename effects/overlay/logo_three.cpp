@@ -38,4 +38,8 @@ void DrawLogoThree(int32_t x, int32_t y, int32_t w, int32_t h, int32_t blend, in
     gfx::AlphaReset();
 }
 
+void DrawLogoThree(const cfg::LogoThreeBlock& block, uint32_t texture) {
+    DrawLogoThree(block.x, block.y, block.w, block.h, block.blend, block.shape, texture, block.alpha);
+}
+
 }  // namespace fx

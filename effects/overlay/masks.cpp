@@ -10,15 +10,17 @@
 
 namespace fx {
 
+using gfx::RoundEven;
+
 namespace {
 
 // Wave phase K, degrees, 0 at start, never wrapped. Every mode-3 call adds 2
 // and every mode-4 call 4, so with both masks waving it moves twice per frame.
 float gPhaseK = 0.0f;
 
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
-
 }  // namespace
+
+void ResetMasks() { gPhaseK = 0.0f; }
 
 void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
     glBegin(GL_QUADS);
@@ -98,6 +100,10 @@ void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float re
         break;
     }
     gfx::BlendOff();   // for every mode, also unknown ones
+}
+
+void DrawMask(const cfg::MaskBlock& block) {
+    DrawMask(block.mode, block.x, block.y, block.w, block.h, block.red, block.green, block.blue, block.alpha, block.blend);
 }
 
 }  // namespace fx

@@ -68,6 +68,8 @@ void TintBoth() {
 
 }  // namespace
 
+void ResetMirror() { gRippleM1 = gRippleM2 = 0.0f; }
+
 void DrawMirror(int32_t mode) {
     using gfx::CosDeg;
     using gfx::SinDeg;

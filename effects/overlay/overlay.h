@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/config_layout.h"
+#include "platform/lists.h"
+
 namespace fx {
 
 // ---------------------------------------------------------------------------
@@ -27,11 +30,28 @@ void SliceFont(int32_t font, const uint8_t* image, uint32_t size, int32_t layout
 // ---------------------------------------------------------------------------
 // Scroller 1, 3D letters (scroller_one.cpp)
 
+// One letter of scroller 1. Floats unless said otherwise.
+struct LetterRecord {
+    float x, y, z;               // centre, world units
+    float rotX, rotY, rotZ;      // rotation about x, y, z, degrees
+    float vx;                    // horizontal speed, world units per frame
+    float sx, sy;                // scale: the quad spans 2 sx by 2 sy (sx also scales z)
+    float red, green, blue, alpha;   // colour modulating the glyph
+    int32_t code;                // character code 0 ... 255
+    int32_t life;                // frames left (one mode only)
+    float phaseA, phaseB, phaseC;    // the letter's own wave phases, degrees
+};
+
+// The letters alive, oldest first.
+plat::RecordList<LetterRecord>& LetterList();
+// No text, no letters, counters and phases 0.
+void ResetScrollerOne();
 // Takes the padded scroll text; the first letter comes on the next draw.
 // Also empties the letter list and restarts the spawn counter and wave
 // phases (all still at their start values when the intro calls it).
 void SetupScrollerOne(const std::string& text);
 void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font);
+void DrawScrollerOne(const cfg::ScrollOneBlock& block);
 // Appends one letter with the spawn values of `mode` (1 ... 14; any other
 // mode appends nothing).
 void SpawnLetter(int32_t mode, int32_t code);
@@ -41,10 +61,14 @@ constexpr int32_t kMaxLetters = 256;
 // ---------------------------------------------------------------------------
 // Scroller 2, flat sprites (scroller_two.cpp)
 
+// No text, no sprites.
+void ResetScrollerTwo();
 // Takes the padded scroll text; empties the sprite list, rewinds the text
 // and the scroll accumulator.
 void SetupScrollerTwo(const std::string& text);
 void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32_t font);
+// With the "SCR2DAT" record: speed and y rounded to the nearest integer, ties to even.
+void DrawScrollerTwo(const cfg::ScrollTwoBlock& block);
 // Appends one sprite for the next character of the text.
 void SpawnSprite(int32_t y, int32_t mode);
 // The glyph of text's first character (code 0 for an empty text) as a
@@ -56,18 +80,23 @@ void DrawGlyph(int32_t font, const char* text, float x, float y, float w, float 
 // ---------------------------------------------------------------------------
 // Background (background.cpp)
 
+void ResetBackground();   // phases and bar phases to their start values
 void DrawBackground(int32_t spare1, int32_t spare2, int32_t spare3, int32_t spare4, int32_t mode, uint32_t texture);
+void DrawBackground(const cfg::BackBlock& block, uint32_t texture);
 
 // ---------------------------------------------------------------------------
 // Logo 3 (logo_three.cpp)
 
 void DrawLogoThree(int32_t x, int32_t y, int32_t w, int32_t h, int32_t blend, int32_t shape, uint32_t texture, float alpha);
+void DrawLogoThree(const cfg::LogoThreeBlock& block, uint32_t texture);
 
 // ---------------------------------------------------------------------------
 // Masks and flat 2D primitives (masks.cpp)
 
+void ResetMasks();   // the phase both masks share to 0
 void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha,
               int32_t blend);
+void DrawMask(const cfg::MaskBlock& block);
 // Untextured primitives in the current projection. They set no texture,
 // blend or width state of their own.
 void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
@@ -79,13 +108,16 @@ void SetColour(float red, float green, float blue, float alpha);
 // ---------------------------------------------------------------------------
 // Mirror (mirror.cpp)
 
+void ResetMirror();   // ripple phases 0
 void DrawMirror(int32_t mode);
 
 // ---------------------------------------------------------------------------
 // Copper bars (copper.cpp)
 
+void ResetCopper();   // colour phases 0
 void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float speedB, int32_t borders, int32_t y1,
                 int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB);
+void DrawCopper(const cfg::CopperBlock& block);
 // One line in one colour and width; the width stays set.
 void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
                       float width);

@@ -2,9 +2,6 @@
 // the next character becomes a letter (a textured unit quad) that moves,
 // turns, stretches or changes colour by one of fourteen motion modes, and
 // lives until it leaves the box |x| <= 50, |y| <= 50, -150 <= z <= 0.
-//
-// The text, read position, tick and letter list live in the shared
-// resources (gfx::Shared().scrollerOne); the rest of the state is here.
 #include <cmath>
 
 #include "effects/overlay/overlay.h"
@@ -15,6 +12,15 @@
 namespace fx {
 
 namespace {
+
+// The text feed and the letters, written only by this file's procedures.
+struct ScrollerOneStore {
+    std::string text;                      // the padded scroll text
+    int32_t readPosition = 0;              // 1-based index into text
+    int32_t tick = 0;                      // frames since the last letter
+    plat::RecordList<LetterRecord> letterList;  // oldest first
+};
+ScrollerOneStore gStore;
 
 // Spawn counter n: letters made, 1 ... 360, then 0, 1, ... again.
 int32_t gSpawnCount = 0;
@@ -32,7 +38,7 @@ constexpr char kEndMarker = 'x';         // restarts the text
 // so memory stays bounded. Only mode 11 ever fills the list, and there the
 // oldest letters are stopped ones on the common spot.
 void DropOldestWhenFull() {
-    plat::RecordList<gfx::LetterRecord>& letters = gfx::Shared().scrollerOne.letterList;
+    plat::RecordList<LetterRecord>& letters = gStore.letterList;
     if (letters.Count() < size_t(kMaxLetters)) return;
     letters.Reset();
     if (letters.Next()) letters.DeleteCurrent();
@@ -44,7 +50,7 @@ inline void Wrap(float& phase) {
 
 // The per-frame update of one letter by mode. Returns true when the mode-12
 // life has run out.
-bool UpdateLetter(gfx::LetterRecord& l, int32_t mode, float x0, float y0, float depth) {
+bool UpdateLetter(LetterRecord& l, int32_t mode, float x0, float y0, float depth) {
     using gfx::SinDeg;
     const float P = gPhaseP, Q = gPhaseQ;
     switch (mode) {
@@ -137,14 +143,26 @@ bool UpdateLetter(gfx::LetterRecord& l, int32_t mode, float x0, float y0, float 
 }
 
 // Strict bounds: a letter exactly on one is kept.
-bool OutOfBox(const gfx::LetterRecord& l) {
+bool OutOfBox(const LetterRecord& l) {
     return l.x < -50 || l.x > 50 || l.y < -50 || l.y > 50 || l.z > 0 || l.z < -150;
 }
 
 }  // namespace
 
+plat::RecordList<LetterRecord>& LetterList() { return gStore.letterList; }
+
+void ResetScrollerOne() {
+    gStore.text.clear();
+    gStore.readPosition = 0;
+    gStore.tick = 0;
+    gStore.letterList.Create();
+    gSpawnCount = 0;
+    gPhaseP = 0.0f;
+    gPhaseQ = 0.0f;
+}
+
 void SetupScrollerOne(const std::string& text) {
-    gfx::ScrollerOneStore& store = gfx::Shared().scrollerOne;
+    ScrollerOneStore& store = gStore;
     store.text = text;
     store.readPosition = 1;
     store.tick = 66;   // above the spawn interval: the first letter comes on the first frame
@@ -161,9 +179,9 @@ void SpawnLetter(int32_t mode, int32_t code) {
     if (mode < 1 || mode > 14) return;
 
     DropOldestWhenFull();
-    plat::RecordList<gfx::LetterRecord>& letters = gfx::Shared().scrollerOne.letterList;
+    plat::RecordList<LetterRecord>& letters = gStore.letterList;
     letters.Reset();   // no current record: Append adds at the end
-    gfx::LetterRecord* l = letters.Append();
+    LetterRecord* l = letters.Append();
     if (!l) return;
     const float n = float(gSpawnCount);
     l->code = code;
@@ -217,7 +235,7 @@ void SpawnLetter(int32_t mode, int32_t code) {
 }
 
 void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font) {
-    gfx::ScrollerOneStore& store = gfx::Shared().scrollerOne;
+    ScrollerOneStore& store = gStore;
     gfx::PushMatrix();
     gfx::AlphaPreset();
     glEnable(GL_TEXTURE_2D);
@@ -239,10 +257,10 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
     gPhaseQ += 2;
 
     const uint32_t quad = gfx::Shared().unitQuadList;
-    plat::RecordList<gfx::LetterRecord>& letters = store.letterList;
+    plat::RecordList<LetterRecord>& letters = store.letterList;
     letters.Reset();
     while (letters.Next()) {
-        gfx::LetterRecord& l = *letters.Current();
+        LetterRecord& l = *letters.Current();
         // Drawn before the update: a new letter shows at its spawn values.
         gfx::PushMatrix();
         glTranslatef(l.x, l.y, l.z);
@@ -269,6 +287,10 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
     glBindTexture(GL_TEXTURE_2D, 0);
     gfx::AlphaReset();
     gfx::PopMatrix();
+}
+
+void DrawScrollerOne(const cfg::ScrollOneBlock& block) {
+    DrawScrollerOne(block.mode, block.x0, block.y0, block.depth, block.font);
 }
 
 }  // namespace fx

@@ -13,6 +13,8 @@
 
 namespace fx {
 
+using gfx::RoundEven;
+
 namespace {
 
 // One letter on screen.
@@ -38,14 +40,20 @@ ScrollerTwo gScroller;
 // 10); the list grows on its own past this.
 constexpr size_t kReservedSprites = 64;
 
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
-
 }  // namespace
 
 void DrawGlyph(int32_t font, const char* text, float x, float y, float w, float h, int32_t shape, float red,
                float green, float blue, float alpha) {
     const int32_t code = text ? int32_t(static_cast<unsigned char>(text[0])) : 0;
     gfx::DrawSprite(gfx::GlyphTexture(font, code), x, y, w, h, shape, red, green, blue, alpha);
+}
+
+void ResetScrollerTwo() {
+    gScroller.sprites.Create();
+    gScroller.text.clear();
+    gScroller.length = 0;
+    gScroller.readPosition = 1;
+    gScroller.accumulator = 0;
 }
 
 void SetupScrollerTwo(const std::string& text) {
@@ -184,6 +192,10 @@ void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32
 
         if (remove) sprites.DeleteCurrent();
     }
+}
+
+void DrawScrollerTwo(const cfg::ScrollTwoBlock& block) {
+    DrawScrollerTwo(block.mode, RoundEven(block.speed), RoundEven(block.y), block.size, block.font);
 }
 
 }  // namespace fx

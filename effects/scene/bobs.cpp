@@ -12,13 +12,13 @@
 #include "platform/platform.h"
 #include "render/gl.h"
 #include "render/primitives.h"
-#include "render/resources.h"
 
 namespace fx {
 
 namespace {
 
 BobState gBob{};   // see BobState; written by DrawBobs
+plat::RecordList<BobRecord> gBobs;   // the swarm; filled by SetupBobs, moved by DrawBobs
 
 constexpr int32_t kLastBob = 250;    // index of the last bob: 251 in all
 constexpr float kBox = 70.0f;        // half the wrap box's side, swarm units
@@ -27,15 +27,15 @@ constexpr float kRingRadius = 15.0f; // tube and helix, swarm units
 
 enum Layout { kFloor = 0, kTube = 2, kHelix = 3 };
 
-using BobList = plat::RecordList<gfx::BobRecord>;
+using BobRecords = plat::RecordList<BobRecord>;
 
-BobList& List() { return gfx::Shared().bobList; }
+BobRecords& List() { return gBobs; }
 
 // Appends count + 1 bobs at whole-number positions in the box, which is also
 // their wrap box, standing still and unturned.
 void AddBobs(int32_t count, float minX, float maxX, float minY, float maxY, float minZ, float maxZ, uint32_t texture) {
     for (int32_t i = 0; i <= count; ++i) {
-        gfx::BobRecord* bob = List().Append();
+        BobRecord* bob = List().Append();
         if (!bob) return;
         bob->x = plat::RandomBetween(minX, maxX);
         bob->y = plat::RandomBetween(minY, maxY);
@@ -51,10 +51,10 @@ void AddBobs(int32_t count, float minX, float maxX, float minY, float maxY, floa
 }
 
 void SetBobVelocity(float vx, float vy, float vz) {
-    BobList& list = List();
+    BobRecords& list = List();
     list.Reset();
     while (list.Next()) {
-        gfx::BobRecord& bob = *list.Current();
+        BobRecord& bob = *list.Current();
         bob.vx = vx;
         bob.vy = vy;
         bob.vz = vz;
@@ -62,10 +62,10 @@ void SetBobVelocity(float vx, float vy, float vz) {
 }
 
 void SetBobTurn(float turnX, float turnY, float turnZ) {
-    BobList& list = List();
+    BobRecords& list = List();
     list.Reset();
     while (list.Next()) {
-        gfx::BobRecord& bob = *list.Current();
+        BobRecord& bob = *list.Current();
         bob.turnX = turnX;
         bob.turnY = turnY;
         bob.turnZ = turnZ;
@@ -77,10 +77,10 @@ void SetBobTurn(float turnX, float turnY, float turnZ) {
 void ArrangeBobs(Layout layout) {
     float a = 0.0f;    // running angle, degrees
     int32_t h = 0;     // running height of the helix, swarm units
-    BobList& list = List();
+    BobRecords& list = List();
     list.Reset();
     while (list.Next()) {
-        gfx::BobRecord& bob = *list.Current();
+        BobRecord& bob = *list.Current();
         switch (layout) {
         case kFloor:
             bob.x = plat::RandomBetween(bob.minX, bob.maxX);
@@ -109,7 +109,7 @@ void ArrangeBobs(Layout layout) {
 
 // Strict wrap into [low, high]: a bob exactly on a face stays; one beyond it
 // re-enters on the opposite face with the overshoot dropped.
-void WrapBob(gfx::BobRecord& bob) {
+void WrapBob(BobRecord& bob) {
     if (bob.x > bob.maxX) bob.x = bob.minX;
     if (bob.y > bob.maxY) bob.y = bob.minY;
     if (bob.z > bob.maxZ) bob.z = bob.minZ;
@@ -125,10 +125,10 @@ void RenderBobs() {
     glAlphaFunc(GL_GREATER, 0.1f);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
-    BobList& list = List();
+    BobRecords& list = List();
     list.Reset();
     while (list.Next()) {
-        gfx::BobRecord& bob = *list.Current();
+        BobRecord& bob = *list.Current();
         glBindTexture(GL_TEXTURE_2D, bob.texture);
         gfx::PushMatrix();
         gfx::Translate(bob.x, bob.y, bob.z);
@@ -160,6 +160,12 @@ void RenderBobs() {
 }  // namespace
 
 BobState& Bobs() { return gBob; }
+plat::RecordList<BobRecord>& BobList() { return gBobs; }
+
+void ResetBobs() {
+    gBob = {};
+    gBobs.Create();
+}
 
 // Appends the swarm to the bob list (a second call would append a second
 // swarm), arranges it and sets its velocity.

@@ -13,13 +13,13 @@
 #include "platform/platform.h"
 #include "render/gl.h"
 #include "render/primitives.h"
-#include "render/resources.h"
 
 namespace fx {
 
 namespace {
 
 LogoOneState gLogo{};   // see LogoOneState; written by DrawLogoOne
+plat::RecordList<TileRecord> gTiles;   // the tile field, back layer first; made by ResetLogoOne, moved by DrawLogoOne
 
 constexpr float kDriftPeriod = 200.0f;   // mode 14: frames at one drift, then a new one on the next
 
@@ -27,10 +27,10 @@ constexpr float kDriftPeriod = 200.0f;   // mode 14: frames at one drift, then a
 // it, in list order (back layer first). A tile beyond the field is wrapped
 // before it moves, so it may be drawn once past the edge.
 void DriftTiles(float dx, float dy, uint32_t texture) {
-    plat::RecordList<gfx::TileRecord>& tiles = gfx::Shared().tileField;
+    plat::RecordList<TileRecord>& tiles = gTiles;
     tiles.Reset();
     while (tiles.Next()) {
-        gfx::TileRecord& tile = *tiles.Current();
+        TileRecord& tile = *tiles.Current();
         // Vertical period 700 (-100 ... 600), horizontal period 900 (-100 ... 800).
         if (tile.y < -100.0f) tile.y = (tile.y + 100.0f) + 600.0f;
         if (tile.y > 600.0f) tile.y = (tile.y - 600.0f) - 100.0f;
@@ -49,9 +49,35 @@ void StepBounce() {
     if (gLogo.angleP > 360.0f) gLogo.angleP = 0.0f;
 }
 
+// Three parallax layers (k = 1 back ... 3 front) on a 9 x 7 grid of 100-pixel
+// places from (-100, -100); each place gets a tile of a layer with
+// probability 3/11.
+void FillTileField() {
+    for (int k = 1; k <= 3; ++k)
+        for (int j = 0; j <= 6; ++j)
+            for (int i = 0; i <= 8; ++i) {
+                if (plat::Random(10) <= 7) continue;
+                TileRecord* tile = gTiles.Append();
+                if (!tile) return;
+                tile->x = float(100 * i - 100);
+                tile->y = float(100 * j - 100);
+                tile->sx = tile->sy = float(k) / 2.0f;
+                tile->size = 100.0f;
+                tile->flag = 1;
+            }
+}
+
+
 }  // namespace
 
 LogoOneState& LogoOne() { return gLogo; }
+plat::RecordList<TileRecord>& TileField() { return gTiles; }
+
+void ResetLogoOne() {
+    gLogo = {};
+    gTiles.Create();
+    FillTileField();
+}
 
 // Leaves blending off and depth writes on, whatever the mode; after a drawing
 // mode also colour white, alpha test and texturing off, texture 0 bound.
@@ -137,6 +163,10 @@ void DrawLogoOne(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode, uint3
     }
 
     gfx::BlendOff();
+}
+
+void DrawLogoOne(const cfg::LogoOneBlock& block, uint32_t texture) {
+    DrawLogoOne(block.x, block.y, block.w, block.h, block.mode, texture, block.alpha, block.blend);
 }
 
 }  // namespace fx

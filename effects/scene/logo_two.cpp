@@ -173,6 +173,7 @@ Quad PlaceLogo(int32_t mode) {
 }  // namespace
 
 LogoTwoState& LogoTwo() { return gLogo; }
+void ResetLogoTwo() { gLogo = {}; }
 
 // Leaves texturing, the alpha test and blending off, texture 0 bound, the
 // blend function (GL_DST_ALPHA, GL_ZERO) and the model-view matrix as found.

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/config_layout.h"
+#include "platform/lists.h"
+
 namespace fx {
 
 // ---------------------------------------------------------------------------
@@ -25,29 +28,49 @@ struct StarfieldState {
     float angleA, angleB, angleC; // degrees, 0 at start; only angleB is ever brought back below 360
 };
 StarfieldState& Starfield();
+void ResetStarfield();   // no stars, angles 0
 
 void SetupStarfield(int32_t mode, int32_t count);
 void DrawStarfield(int32_t mode, float speed, float pointSize);
+// The same with the "STARDAT" record: SetupStarfield (mode, count), DrawStarfield (mode, speed, pointSize).
+void SetupStarfield(const cfg::StarBlock& block);
+void DrawStarfield(const cfg::StarBlock& block);
 
 // ---------------------------------------------------------------------------
-// 3D bobs. The bob records live in gfx::Shared().bobList.
+// 3D bobs.
+// One bob of the 3D bob swarm. Floats but the texture.
+struct BobRecord {
+    float x, y, z;            // position in the swarm's frame
+    float vx, vy, vz;         // velocity, added once per drawn frame
+    uint32_t texture;         // texture handle drawn on the bob
+    float minX, minY, minZ;   // lower corner of the wrap box
+    float maxX, maxY, maxZ;   // upper corner of the wrap box
+    float turnX, turnY, turnZ;   // the bob's own turn angles, degrees, about x, then y, then z
+};
+
 struct BobState {
     float angle;   // degrees, the swarm's turn; 0 at start, +0.3 per frame in the turning modes, never reset
 };
 BobState& Bobs();
+// The swarm, in the order the set-up made it; empty before the set-up.
+plat::RecordList<BobRecord>& BobList();
+void ResetBobs();   // no swarm, angle 0
 
 void SetupBobs(int32_t mode, uint32_t texture);
 void DrawBobs(int32_t mode);
 
 // ---------------------------------------------------------------------------
-// Textured cubes and planes. Mode 8 also turns gfx::Shared().ringAngle.
+// Textured cubes and planes.
 struct TexObjectState {
     float angleT;   // degrees, 0 at start; kept within 0 ... 360 only by modes 2 to 5
     float angleU;   // degrees, 0 at start, never reset
+    int32_t ringAngle[11] = {0, 36, 72, 108, 144, 180, 216, 252, 288, 324, 0};   // degrees, the cube ring's places (mode 8)
 };
 TexObjectState& TexObject();
+void ResetTexObject();
 
 void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY, float distance);
+void DrawTexObject(const cfg::TexObjectBlock& block, uint32_t texture);
 
 // ---------------------------------------------------------------------------
 // Logo 2 in 3D.
@@ -55,11 +78,20 @@ struct LogoTwoState {
     float spinX, spinY, spinZ;   // degrees, 0 at start; spinX goes back to 0 past 360 in the modes that wrap it
 };
 LogoTwoState& LogoTwo();
+void ResetLogoTwo();
 
 void DrawLogoTwo(int32_t mode, uint32_t texture);
 
 // ---------------------------------------------------------------------------
-// Logo 1 and the tile field (gfx::Shared().tileField, moved by this effect only).
+// Logo 1 and the tile field.
+// One tile of logo 1's tile field.
+struct TileRecord {
+    float x, y;      // top-left corner, 2D screen pixels
+    float sx, sy;    // speed factors: 0.5, 1.0 or 1.5 by layer
+    float size;      // edge length, pixels (100)
+    int16_t flag;    // 1
+};
+
 struct LogoOneState {
     float angleP;   // degrees (modes 12, 13, 15, 17-19) or frames 0 ... 200 (mode 14); 0 at start
     float angleQ;   // degrees, 0 at start
@@ -67,7 +99,12 @@ struct LogoOneState {
     float driftV;   // mode 14: the same along y
 };
 LogoOneState& LogoOne();
+plat::RecordList<TileRecord>& TileField();
+// Angles and drift 0, and a new tile field (which draws random numbers:
+// three layers on a 9 x 7 grid, a place taken with probability 3/11).
+void ResetLogoOne();
 
 void DrawLogoOne(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode, uint32_t texture, float alpha, int32_t blend);
+void DrawLogoOne(const cfg::LogoOneBlock& block, uint32_t texture);
 
 }  // namespace fx

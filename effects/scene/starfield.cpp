@@ -222,6 +222,7 @@ void DrawDotGrid() {
 }  // namespace
 
 StarfieldState& Starfield() { return gStar; }
+void ResetStarfield() { gStar = {}; }
 
 void SetupStarfield(int32_t mode, int32_t count) {
     const size_t stars = count >= 0 ? size_t(count) + 1 : 0;
@@ -263,5 +264,8 @@ void DrawStarfield(int32_t mode, float speed, float pointSize) {
     }
     gfx::PopMatrix();
 }
+
+void SetupStarfield(const cfg::StarBlock& block) { SetupStarfield(block.mode, block.count); }
+void DrawStarfield(const cfg::StarBlock& block) { DrawStarfield(block.mode, block.speed, block.pointSize); }
 
 }  // namespace fx

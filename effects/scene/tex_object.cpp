@@ -14,7 +14,6 @@
 #include "render/display.h"
 #include "render/gl.h"
 #include "render/primitives.h"
-#include "render/resources.h"
 
 namespace fx {
 
@@ -123,7 +122,7 @@ void DrawFlatPlane(float y, float repeat) {
 void DrawCubeRing(float ox, float oy, float d) {
     float& t = gTex.angleT;
     float& u = gTex.angleU;
-    int32_t* ring = gfx::Shared().ringAngle;
+    int32_t* ring = gTex.ringAngle;
     t += 0.5f;
     for (int32_t n = 0; n < kRingCubes; ++n) {
         ring[n] += 3;
@@ -155,6 +154,8 @@ void DrawWall(float ox, float oy, float d, bool turn) {
 }  // namespace
 
 TexObjectState& TexObject() { return gTex; }
+
+void ResetTexObject() { gTex = {}; }
 
 // Leaves texturing enabled with texture 0 bound, the alpha test off and the
 // blend function (GL_DST_ALPHA, GL_ZERO); blending stays on except after
@@ -235,6 +236,10 @@ void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY,
     gfx::AlphaReset();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void DrawTexObject(const cfg::TexObjectBlock& block, uint32_t texture) {
+    DrawTexObject(block.mode, texture, block.offsetX, block.offsetY, block.distance);
 }
 
 }  // namespace fx

@@ -8,6 +8,7 @@
 
 #include "driver/config.h"
 #include "driver/intro.h"
+#include "render/primitives.h"
 
 namespace {
 
@@ -18,18 +19,21 @@ std::vector<uint8_t> CopyOfEmbedded() {
     return std::vector<uint8_t>(image, image + cfg::kImageBytes);
 }
 
-// Reads the settings member that belongs to marker.field.
+// Reads the settings member that belongs to marker.field (from 1).
 bool MemberOf(const cfg::IntroSettings& s, const char* marker, int field, int32_t* asInt, float* asFloat) {
-    for (int i = 0; i < cfg::kSettingsFieldCount; ++i) {
-        const cfg::SettingsField& f = cfg::kSettingsFields[i];
-        if (std::strcmp(f.marker, marker) == 0 && f.field == field) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(&s) + f.member;
-            std::memcpy(asInt, bytes, 4);
-            std::memcpy(asFloat, bytes, 4);
-            return true;
-        }
-    }
-    return false;
+    const auto* record = static_cast<const uint8_t*>(cfg::BlockRecord(&s, marker));
+    if (!record) return false;
+    std::memcpy(asInt, record + 4 * (field - 1), 4);
+    std::memcpy(asFloat, record + 4 * (field - 1), 4);
+    return true;
+}
+
+// Calls visit(block, field number) for every field the program reads.
+template <typename Visit>
+void ForEachReadField(Visit visit) {
+    for (const cfg::BlockInfo& block : kBlocks)
+        if (block.kind == cfg::BlockKind::Params)
+            for (int field = 1; field <= block.readCount; ++field) visit(block, field);
 }
 
 TEST(ConfigImage, EmbeddedChainHasEveryMarkerAtItsOffset) {
@@ -40,77 +44,53 @@ TEST(ConfigImage, EmbeddedChainHasEveryMarkerAtItsOffset) {
     }
 }
 
-struct Shipped {
-    const char* marker;
-    int field;
-    double value;
-};
-
-// The shipped intro: every parameter field as the default configuration holds it.
-const Shipped kShipped[] = {
-    {"FONTDAT", 1, 1}, {"FONTDAT", 2, 1}, {"FONTDAT", 3, 1}, {"FONTDAT", 4, 1}, {"FONTDAT", 5, 0}, {"FONTDAT", 6, 0},
-    {"MIRRDAT", 1, 1}, {"MIRRDAT", 2, 5},
-    {"COPPDAT", 1, 0}, {"COPPDAT", 2, 0}, {"COPPDAT", 3, 0}, {"COPPDAT", 7, 0}, {"COPPDAT", 14, 0},
-    {"STARDAT", 1, 1}, {"STARDAT", 2, 12}, {"STARDAT", 3, 100}, {"STARDAT", 4, 1.0}, {"STARDAT", 5, 1.0},
-    {"SBOBDAT", 1, 1}, {"SBOBDAT", 2, 4},
-    {"LOG1DAT", 1, 1}, {"LOG1DAT", 2, 6}, {"LOG1DAT", 3, 0}, {"LOG1DAT", 4, 0}, {"LOG1DAT", 5, 64},
-    {"LOG1DAT", 6, 64}, {"LOG1DAT", 7, 1.0}, {"LOG1DAT", 8, 0},
-    {"DTEXDAT", 1, 1}, {"DTEXDAT", 2, 10}, {"DTEXDAT", 3, 0.0}, {"DTEXDAT", 4, 0.0}, {"DTEXDAT", 5, 40.0},
-    {"LOG2DAT", 1, 1}, {"LOG2DAT", 2, 6},
-    {"LOG3DAT", 1, 1}, {"LOG3DAT", 2, 1}, {"LOG3DAT", 3, 0}, {"LOG3DAT", 7, 0}, {"LOG3DAT", 8, 0.0},
-    {"BACKDAT", 1, 1}, {"BACKDAT", 2, 6}, {"BACKDAT", 3, 0}, {"BACKDAT", 4, 0}, {"BACKDAT", 5, 64}, {"BACKDAT", 6, 64},
-    {"SCR1DAT", 1, 1}, {"SCR1DAT", 2, 6}, {"SCR1DAT", 3, 0.0}, {"SCR1DAT", 4, 0.0}, {"SCR1DAT", 5, 30.0},
-    {"SCR1DAT", 6, 0},
-    {"MSK1DAT", 1, 1}, {"MSK1DAT", 2, 3}, {"MSK1DAT", 11, 0},
-    {"MSK2DAT", 1, 1}, {"MSK2DAT", 2, 2}, {"MSK2DAT", 11, 0},
-    {"MUSISTT", 1, 1},
-    {"SCR2DAT", 1, 1}, {"SCR2DAT", 2, 5}, {"SCR2DAT", 3, 2.5}, {"SCR2DAT", 4, 430.0}, {"SCR2DAT", 5, 45},
-    {"SCR2DAT", 6, 0},
-};
-
+// The field table's shipped values are the default intro's, and the reader
+// delivers them.
 TEST(ConfigImage, ReaderDeliversTheShippedValues) {
     cfg::IntroSettings s{};
     cfg::ReadSettings(cfg::EmbeddedImage(), &s);
-    for (const Shipped& want : kShipped) {
+    ForEachReadField([&](const cfg::BlockInfo& block, int field) {
+        const cfg::FieldInfo& info = block.fields[field - 1];
         int32_t i = 0;
         float f = 0;
-        ASSERT_TRUE(MemberOf(s, want.marker, want.field, &i, &f)) << want.marker << " " << want.field;
-        const cfg::BlockInfo& block = kBlocks[cfg::FindBlock(want.marker)];
-        if (block.fields[want.field - 1].type == cfg::FieldType::Int)
-            EXPECT_EQ(int32_t(want.value), i) << want.marker << " field " << want.field;
+        ASSERT_TRUE(MemberOf(s, block.marker, field, &i, &f)) << block.marker << " " << field;
+        if (info.type == cfg::FieldType::Int)
+            EXPECT_EQ(int32_t(info.shipped), i) << block.marker << "." << info.name;
         else
-            EXPECT_EQ(float(want.value), f) << want.marker << " field " << want.field;
-    }
+            EXPECT_EQ(float(info.shipped), f) << block.marker << "." << info.name;
+    });
+    EXPECT_EQ(12, s.stars.mode);
+    EXPECT_EQ(430.0f, s.scrollerTwo.y);
 }
 
 // Every member comes from its own field: give each field a distinct value at
 // its offset (many of them unaligned) and read them back.
 TEST(ConfigImage, EveryMemberIsReadFromItsOwnOffset) {
     std::vector<uint8_t> image = CopyOfEmbedded();
-    for (int i = 0; i < cfg::kSettingsFieldCount; ++i) {
-        const cfg::SettingsField& f = cfg::kSettingsFields[i];
-        const cfg::BlockInfo& block = kBlocks[cfg::FindBlock(f.marker)];
-        uint8_t* at = image.data() + cfg::FieldOffset(block, f.field);
-        if (block.fields[f.field - 1].type == cfg::FieldType::Int) cfg::StoreInt(at, 1000 + i);
-        else cfg::StoreFloat(at, 0.5f + float(i));
-    }
+    int n = 0;
+    ForEachReadField([&](const cfg::BlockInfo& block, int field) {
+        uint8_t* at = image.data() + cfg::FieldOffset(block, field);
+        if (block.fields[field - 1].type == cfg::FieldType::Int) cfg::StoreInt(at, 1000 + n);
+        else cfg::StoreFloat(at, 0.5f + float(n));
+        ++n;
+    });
     cfg::IntroSettings s{};
     cfg::ReadSettings(image.data(), &s);
-    for (int i = 0; i < cfg::kSettingsFieldCount; ++i) {
-        const cfg::SettingsField& f = cfg::kSettingsFields[i];
-        const cfg::BlockInfo& block = kBlocks[cfg::FindBlock(f.marker)];
+    n = 0;
+    int music = -1;
+    ForEachReadField([&](const cfg::BlockInfo& block, int field) {
         int32_t asInt = 0;
         float asFloat = 0;
-        ASSERT_TRUE(MemberOf(s, f.marker, f.field, &asInt, &asFloat));
-        if (block.fields[f.field - 1].type == cfg::FieldType::Int)
-            EXPECT_EQ(1000 + i, asInt) << f.marker << " field " << f.field;
+        ASSERT_TRUE(MemberOf(s, block.marker, field, &asInt, &asFloat));
+        if (block.fields[field - 1].type == cfg::FieldType::Int)
+            EXPECT_EQ(1000 + n, asInt) << block.marker << " field " << field;
         else
-            EXPECT_EQ(0.5f + float(i), asFloat) << f.marker << " field " << f.field;
-    }
+            EXPECT_EQ(0.5f + float(n), asFloat) << block.marker << " field " << field;
+        if (std::strcmp(block.marker, "MUSISTT") == 0) music = n;
+        ++n;
+    });
     // The music flag sits two bytes past a multiple of 4.
-    int music = 0;
-    while (std::strcmp(cfg::kSettingsFields[music].marker, "MUSISTT") != 0) ++music;
-    EXPECT_EQ(1000 + music, s.musistt1);
+    EXPECT_EQ(1000 + music, s.music.on);
     EXPECT_EQ(2u, cfg::FieldOffset(kBlocks[cfg::FindBlock("MUSISTT")], 1) % 4);
 }
 
@@ -160,7 +140,7 @@ TEST(ConfigImage, ScrollerTwoFloatsRoundToEvenEveryFrame) {
         float stored;
         int32_t arrives;
     } cases[] = {{2.5f, 2}, {3.5f, 4}, {430.0f, 430}, {-2.5f, -2}, {2.4999f, 2}, {2.51f, 3}};
-    for (const Case& c : cases) EXPECT_EQ(c.arrives, drv::RoundEven(c.stored)) << c.stored;
+    for (const Case& c : cases) EXPECT_EQ(c.arrives, gfx::RoundEven(c.stored)) << c.stored;
 }
 
 }  // namespace

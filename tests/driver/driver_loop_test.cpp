@@ -91,8 +91,8 @@ TEST(DriverLoop, WithEveryBlockOffEachFrameIsOnlyAClear) {
     ASSERT_EQ(3u, recorder.centrePixels.size());
     for (uint32_t pixel : recorder.centrePixels) EXPECT_EQ(0u, pixel);
     const drv::DriverState& s = drv::State();
-    EXPECT_EQ(0u, s.sineBobTexture | s.backgroundTexture | s.logoOneTexture | s.objectTexture | s.logoTwoTexture |
-                      s.logoThreeTexture);
+    EXPECT_EQ(0u, s.textures.sineBob | s.textures.background | s.textures.logoOne | s.textures.object | s.textures.logoTwo |
+                      s.textures.logoThree);
 }
 
 }  // namespace

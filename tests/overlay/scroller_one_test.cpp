@@ -24,9 +24,9 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    static plat::RecordList<gfx::LetterRecord>& Letters() { return gfx::Shared().scrollerOne.letterList; }
-    static std::vector<gfx::LetterRecord> Snapshot() {
-        std::vector<gfx::LetterRecord> out;
+    static plat::RecordList<fx::LetterRecord>& Letters() { return fx::LetterList(); }
+    static std::vector<fx::LetterRecord> Snapshot() {
+        std::vector<fx::LetterRecord> out;
         Letters().Reset();
         while (Letters().Next()) out.push_back(*Letters().Current());
         return out;
@@ -45,7 +45,7 @@ TEST_F(ScrollerOneTest, TextFeedMakesALetterEvery21Frames) {
     size_t before = 0;
     for (int frame = 1; frame <= 110; ++frame) {
         const size_t drawn = Frame(1);
-        const std::vector<gfx::LetterRecord> letters = Snapshot();
+        const std::vector<fx::LetterRecord> letters = Snapshot();
         EXPECT_EQ(drawn, letters.size()) << "frame " << frame;   // a new letter is drawn at once
         if (letters.size() > before) made.emplace_back(frame, char(letters.back().code));
         before = letters.size();
@@ -132,7 +132,7 @@ TEST_F(ScrollerOneTest, ModeElevenKeepsABoundedList) {
 
     for (int32_t i = 0; i < 3 * fx::kMaxLetters; ++i) fx::SpawnLetter(11, 33 + i % 80);
     EXPECT_EQ(Letters().Count(), size_t(fx::kMaxLetters));
-    const std::vector<gfx::LetterRecord> letters = Snapshot();
+    const std::vector<fx::LetterRecord> letters = Snapshot();
     EXPECT_EQ(letters.back().code, 33 + (3 * fx::kMaxLetters - 1) % 80);
     EXPECT_EQ(letters.front().code, 33 + (2 * fx::kMaxLetters) % 80);
     EXPECT_EQ(Frame(11), size_t(fx::kMaxLetters));

@@ -32,8 +32,8 @@ TextureInfo Inspect(uint32_t texture) {
 
 void Record(int, void* user) {
     const drv::DriverState& s = drv::State();
-    *static_cast<Seen*>(user) = {Inspect(s.sineBobTexture), Inspect(s.backgroundTexture), Inspect(s.logoOneTexture),
-                                 Inspect(s.objectTexture),  Inspect(s.logoTwoTexture),    Inspect(s.logoThreeTexture)};
+    *static_cast<Seen*>(user) = {Inspect(s.textures.sineBob), Inspect(s.textures.background), Inspect(s.textures.logoOne),
+                                 Inspect(s.textures.object),  Inspect(s.textures.logoTwo),    Inspect(s.textures.logoThree)};
 }
 
 Seen RunOneFrame(const uint8_t* image) {
@@ -72,9 +72,9 @@ TEST(StartupTextures, BlocksOffMakeNoTextureAndBadImagesAnEmptyOne) {
     const cfg::Slot bobs = cfg::SlotOf(image.data(), "SBOBIMG");
     image[size_t(bobs.data - image.data())] = 'X';   // no longer "BM"
     const Seen seen = RunOneFrame(image.data());
-    EXPECT_EQ(drv::State().backgroundTexture, 0u);
-    EXPECT_EQ(drv::State().logoThreeTexture, 0u);
-    EXPECT_NE(drv::State().sineBobTexture, 0u);
+    EXPECT_EQ(drv::State().textures.background, 0u);
+    EXPECT_EQ(drv::State().textures.logoThree, 0u);
+    EXPECT_NE(drv::State().textures.sineBob, 0u);
     EXPECT_EQ(seen.sineBob.width, 0);
     EXPECT_EQ(seen.logoOne.width, 128);
 }

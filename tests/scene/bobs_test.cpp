@@ -20,11 +20,11 @@ protected:
         GlTest::SetUp();
         EnsureSharedResources();
         plat::SeedRandom(5);
-        gfx::Shared().bobList.Create();
+        fx::BobList().Create();
         fx::Bobs() = {};
         Begin3DPass();
     }
-    void TearDown() override { gfx::Shared().bobList.Create(); }
+    void TearDown() override { fx::BobList().Create(); }
 
     static void Begin3DPass() {
         gfx::Begin3D(800.0f, 600.0f, 150.0f, 50.0f);
@@ -33,16 +33,16 @@ protected:
     }
 
     // The list holds one bob in the box [-70, 70]^3.
-    static gfx::BobRecord& OneBob(float x, float y, float z, float vx, float vy, float vz, uint32_t texture = 0) {
-        gfx::Shared().bobList.Create();
-        gfx::BobRecord& bob = *gfx::Shared().bobList.Append();
+    static fx::BobRecord& OneBob(float x, float y, float z, float vx, float vy, float vz, uint32_t texture = 0) {
+        fx::BobList().Create();
+        fx::BobRecord& bob = *fx::BobList().Append();
         bob = {x, y, z, vx, vy, vz, texture, -70, -70, -70, 70, 70, 70, 0, 0, 0};
         return bob;
     }
 
-    static std::vector<gfx::BobRecord> Records() {
-        std::vector<gfx::BobRecord> records;
-        auto& list = gfx::Shared().bobList;
+    static std::vector<fx::BobRecord> Records() {
+        std::vector<fx::BobRecord> records;
+        auto& list = fx::BobList();
         list.Reset();
         while (list.Next()) records.push_back(*list.Current());
         return records;
@@ -56,9 +56,9 @@ TEST_F(BobsTest, EveryVariantDrawsTheWholeSwarm) {
     ASSERT_GT(perQuad, 0u);
     for (int32_t mode = -1; mode <= 18; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        gfx::Shared().bobList.Create();
+        fx::BobList().Create();
         fx::SetupBobs(mode, 0);
-        EXPECT_EQ(gfx::Shared().bobList.Count(), 251u);
+        EXPECT_EQ(fx::BobList().Count(), 251u);
         const size_t expected = mode >= 1 && mode <= 17 ? 251 : 0;
         for (int frame = 0; frame < 3; ++frame) {
             SeeEverything();
@@ -74,7 +74,7 @@ TEST_F(BobsTest, StateAfterEveryMode) {
     const uint32_t texture = QuadrantTexture(8, false);
     for (int32_t mode = -1; mode <= 18; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        gfx::Shared().bobList.Create();
+        fx::BobList().Create();
         fx::SetupBobs(mode, texture);
         gfx::BlendAddAlpha();
         glEnable(GL_ALPHA_TEST);
@@ -122,7 +122,7 @@ TEST_F(BobsTest, ABobShowsThePictureAQuarterTurnAnticlockwise) {
 
 // The square of this frame stands where the bob was before its move.
 TEST_F(BobsTest, DrawnBeforeTheMove) {
-    const gfx::BobRecord& bob = OneBob(0, 0, 0, 10, 0, 0);
+    const fx::BobRecord& bob = OneBob(0, 0, 0, 10, 0, 0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-100, 100, -75, 75, -1000, 1000);   // 4 pixels per unit, x = 0 at pixel 400
@@ -156,7 +156,7 @@ TEST_F(BobsTest, WrapKeepsABobOnAFace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.z << " + " << c.vx << "," << c.vy << ","
                                         << c.vz);
-        const gfx::BobRecord& bob = OneBob(c.x, c.y, c.z, c.vx, c.vy, c.vz);
+        const fx::BobRecord& bob = OneBob(c.x, c.y, c.z, c.vx, c.vy, c.vz);
         fx::DrawBobs(1);
         EXPECT_EQ(bob.x, c.endX);
         EXPECT_EQ(bob.y, c.endY);
@@ -180,14 +180,14 @@ TEST_F(BobsTest, EachModeMovesTheSwarmByItsVelocity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        gfx::Shared().bobList.Create();
+        fx::BobList().Create();
         fx::SetupBobs(c.mode, 0);
-        const std::vector<gfx::BobRecord> before = Records();
+        const std::vector<fx::BobRecord> before = Records();
         fx::DrawBobs(c.mode);
-        const std::vector<gfx::BobRecord> after = Records();
+        const std::vector<fx::BobRecord> after = Records();
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < after.size(); ++i) {
-            const gfx::BobRecord& b = before[i];
+            const fx::BobRecord& b = before[i];
             if (std::fabs(b.x) > 68 || std::fabs(b.y) > 68 || std::fabs(b.z) > 68) continue;   // may wrap
             EXPECT_EQ(after[i].vx, c.vx);
             EXPECT_EQ(after[i].vy, c.vy);
@@ -204,17 +204,17 @@ TEST_F(BobsTest, EachModeMovesTheSwarmByItsVelocity) {
 TEST_F(BobsTest, SetUpArrangements) {
     for (int32_t mode : {1, 8, 13, 15}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        gfx::Shared().bobList.Create();
+        fx::BobList().Create();
         plat::SeedRandom(21);
         fx::SetupBobs(mode, 77);
-        const std::vector<gfx::BobRecord> bobs = Records();
+        const std::vector<fx::BobRecord> bobs = Records();
         ASSERT_EQ(bobs.size(), 251u);
         plat::SeedRandom(21);
         std::vector<float> box;
         for (int i = 0; i < 251 * 3; ++i) box.push_back(plat::RandomBetween(-70, 70));
         float a = 0;
         for (size_t i = 0; i < bobs.size(); ++i) {
-            const gfx::BobRecord& bob = bobs[i];
+            const fx::BobRecord& bob = bobs[i];
             ASSERT_EQ(bob.texture, 77u);
             ASSERT_EQ(bob.minX + bob.minY + bob.minZ, -210.0f);
             ASSERT_EQ(bob.maxX + bob.maxY + bob.maxZ, 210.0f);

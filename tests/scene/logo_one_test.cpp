@@ -1,7 +1,9 @@
 // Logo 1 and the tile field: the state every mode leaves, the picture upright
 // in modes 1 and 16, the tiles drawn (counted and ordered in feedback mode),
-// the tile wrap before the move, and the drift rules of modes 14 and 15.
+// the field's grid, the tile wrap before the move, and the drift rules of modes 14 and 15.
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -23,19 +25,19 @@ protected:
         gfx::Begin2D(800, 600);
         gfx::FogOff();
     }
-    void TearDown() override { gfx::Shared().tileField.Create(); }
+    void TearDown() override { fx::TileField().Create(); }
 
     struct Tile {
         float x, y, speed;   // speed: the layer's factor, 0.5, 1 or 1.5
     };
     static void MakeField(const std::vector<Tile>& tiles) {
-        auto& field = gfx::Shared().tileField;
+        auto& field = fx::TileField();
         field.Create();
         for (const Tile& t : tiles) *field.Append() = {t.x, t.y, t.speed, t.speed, 100.0f, 1};
     }
-    static std::vector<gfx::TileRecord> Field() {
-        std::vector<gfx::TileRecord> tiles;
-        auto& field = gfx::Shared().tileField;
+    static std::vector<fx::TileRecord> Field() {
+        std::vector<fx::TileRecord> tiles;
+        auto& field = fx::TileField();
         field.Reset();
         while (field.Next()) tiles.push_back(*field.Current());
         return tiles;
@@ -148,7 +150,7 @@ TEST_F(LogoOneTest, TilesDrawnInListOrderAfterTheMove) {
 
     gfx::ClearScreen();
     fx::DrawLogoOne(0, 0, 0, 0, 11, texture, 1, 0);   // back to where the capture found them
-    const std::vector<gfx::TileRecord> field = Field();
+    const std::vector<fx::TileRecord> field = Field();
     EXPECT_EQ(field[0].x, 10.0f);
     auto grey = [](uint32_t pixel) {
         EXPECT_EQ(pixel & 255, pixel >> 8 & 255);
@@ -197,7 +199,7 @@ TEST_F(LogoOneTest, TileWrapComesBeforeTheMove) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " from " << c.tile.x << "," << c.tile.y);
         MakeField({c.tile});
         fx::DrawLogoOne(0, 0, 64, 64, c.mode, 0, 1, 0);
-        const gfx::TileRecord tile = Field().at(0);
+        const fx::TileRecord tile = Field().at(0);
         EXPECT_EQ(tile.x, c.endX);
         EXPECT_EQ(tile.y, c.endY);
     }
@@ -231,7 +233,7 @@ TEST_F(LogoOneTest, ModeFourteenDriftChangesEvery201Frames) {
         if (x > 800) x = (x - 800) - 100;
         x += u;
         y += v;
-        const gfx::TileRecord tile = Field().at(0);
+        const fx::TileRecord tile = Field().at(0);
         ASSERT_FLOAT_EQ(tile.x, x) << "frame " << frame;
         ASSERT_FLOAT_EQ(tile.y, y) << "frame " << frame;
     }
@@ -264,6 +266,42 @@ TEST_F(LogoOneTest, BounceCounter) {
         for (int frame = 1; frame <= 362; ++frame) fx::DrawLogoOne(0, 0, 64, 64, mode, 0, 1, 0);
         EXPECT_EQ(fx::LogoOne().angleP, 1.0f) << "mode " << mode;   // ... 360, 0, 1
     }
+}
+
+// Tiles lie on the 100-pixel grid from (-100, -100) to (700, 500), layer by
+// layer from the back, in row order within a layer, one per place and layer.
+TEST_F(LogoOneTest, TileFieldGrid) {
+    int total = 0;
+    const int runs = 20;
+    for (int run = 0; run < runs; ++run) {
+        plat::SeedRandom(1000u + uint32_t(run));
+        fx::ResetLogoOne();   // also replaces the previous field
+        std::set<std::tuple<int, int, int>> places;
+        std::tuple<int, int, int> previous{0, -1, -1};
+        fx::TileField().Reset();
+        while (fx::TileField().Next()) {
+            const fx::TileRecord& tile = *fx::TileField().Current();
+            const int layer = int(tile.sx * 2);
+            ASSERT_EQ(tile.sx, tile.sy);
+            ASSERT_EQ(float(layer) / 2.0f, tile.sx);
+            ASSERT_TRUE(layer >= 1 && layer <= 3);
+            const int i = int(tile.x + 100) / 100, j = int(tile.y + 100) / 100;
+            ASSERT_EQ(tile.x, float(100 * i - 100));
+            ASSERT_EQ(tile.y, float(100 * j - 100));
+            ASSERT_TRUE(i >= 0 && i <= 8 && j >= 0 && j <= 6) << tile.x << "," << tile.y;
+            ASSERT_EQ(tile.size, 100.0f);
+            ASSERT_EQ(tile.flag, 1);
+            const std::tuple<int, int, int> place{layer, j, i};
+            ASSERT_LT(previous, place);   // back layer first, rows then columns, no repeats
+            previous = place;
+            places.insert(place);
+        }
+        total += int(fx::TileField().Count());
+        EXPECT_EQ(places.size(), fx::TileField().Count());
+    }
+    // 189 places, each taken with probability 3/11: about 51.5 tiles a run.
+    EXPECT_GT(total, 46 * runs);
+    EXPECT_LT(total, 57 * runs);
 }
 
 }  // namespace

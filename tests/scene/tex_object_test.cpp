@@ -20,7 +20,7 @@ protected:
         GlTest::SetUp();
         EnsureSharedResources();
         fx::TexObject() = {};
-        for (int n = 0; n < 10; ++n) gfx::Shared().ringAngle[n] = 36 * n;
+        for (int n = 0; n < 10; ++n) fx::TexObject().ringAngle[n] = 36 * n;
         Begin3DPass();
     }
 
@@ -131,7 +131,7 @@ TEST_F(TexObjectTest, AngleRules) {
         EXPECT_NEAR(fx::TexObject().angleT, c.endT, 1e-3f);
         EXPECT_NEAR(fx::TexObject().angleU, c.endU, 1e-4f);
     }
-    int32_t* ring = gfx::Shared().ringAngle;
+    int32_t* ring = fx::TexObject().ringAngle;
     ring[0] = 356;
     ring[1] = 357;
     ring[2] = 72;

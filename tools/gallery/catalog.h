@@ -1,48 +1,50 @@
-// The effect catalog: every effect with its modes and how to draw it alone,
-// as the driver would (its pass set up, its configuration fields from a
-// settings record). The gallery renders it to contact sheets; the frame
-// benchmark times it.
+// The effect catalog: every effect of the driver's effect table with its
+// modes and how to draw it alone, as the driver would (its pass set up, its
+// block's fields from a settings record). The gallery renders it to contact
+// sheets; the frame benchmark times it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "driver/config.h"
+#include "driver/effect_table.h"
 
 namespace catalog {
 
 // What the catalog's effects draw with: the shipped textures (made from the
-// default configuration image as the driver makes them) and the fonts sliced
-// into the glyph table.
+// default configuration image as the driver makes them), the fonts sliced
+// into the glyph table, and the default configuration's fields.
 struct Resources {
-    uint32_t sineBobTexture, backgroundTexture, logoOneTexture;
-    uint32_t objectTexture, logoTwoTexture, logoThreeTexture;
-    cfg::IntroSettings shipped;   // the default configuration's fields
+    drv::EffectTextures textures;
+    cfg::IntroSettings shipped;
 };
 
 struct EffectEntry {
-    const char* name;         // file-name friendly: "starfield", "scroller-one"
-    std::vector<int32_t> modes;
-    // Prepares the effect for a run of `mode` (its set-up, when it has one).
-    // Random is reseeded before each call, so runs are reproducible.
-    void (*setup)(int32_t mode, const Resources& resources);
-    // Draws one frame of the effect alone: sets up its pass (Begin2DPass or
-    // Begin3DPass below) and calls the draw with mode and the shipped fields.
-    void (*draw)(int32_t mode, const Resources& resources);
+    std::string name;            // sheet name: the effect's table name ("mask" for both mask blocks)
+    const drv::EffectEntry* effect;
+    std::vector<int32_t> modes;  // every variant, then one mode without a variant
 };
 
-// The two halves of the catalog; each lives beside its effects' authors.
-void AddSceneEffects(std::vector<EffectEntry>* entries);
-void AddOverlayEffects(std::vector<EffectEntry>* entries);
+// One entry per drawn effect of the table, in table order; blocks that draw
+// the same effect with the same variants (the two masks) appear once.
 std::vector<EffectEntry> AllEffects();
 
-// Pass set-up exactly as the frame loop does it.
-void Begin2DPass();   // Begin2D (800, 600); FogOff
-void Begin3DPass();   // Begin3D (800, 600, 150, 50); ResetModelView; SetFog (100, 150)
+// Prepares the effect for a run of `mode`: its start-up state and set-up
+// with the shipped fields (the stateless overlays keep their phases from run
+// to run). Random should be reseeded before, so runs are reproducible.
+void SetupMode(const EffectEntry& entry, int32_t mode, const Resources& resources);
+// Draws one frame of the effect alone: its pass, then its draw with `mode`
+// in the block's variant field. Effects that ship all-zero fields draw with
+// a visible demonstration set, and those that blend with or copy the
+// picture get the shipped background under them.
+void DrawMode(const EffectEntry& entry, int32_t mode, const Resources& resources);
 
 // Brings up an 800 x 600 window (offscreen, or visible on the current display
-// when `visible`), the renderer's shared resources, textures and fonts from
-// the embedded configuration. False when no context could be made.
+// when `visible`), the renderer's shared resources, the effects' start-up
+// state, textures and fonts from the embedded configuration. False when no
+// context could be made.
 bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources);
 // Puts the OpenGL state back to what the driver has at the start of a frame
 // with no effect drawn before (blending, alpha test, texturing off, colour

@@ -46,11 +46,11 @@ bool RenderSheet(const catalog::EffectEntry& entry, const catalog::Resources& re
         sheet.Text(6, top + kLabelH + kCellH / 2 - 7, "M" + std::to_string(mode), 2, 255, 255, 160);
         plat::SeedRandom(seed);
         catalog::ResetGlState();
-        entry.setup(mode, resources);
+        catalog::SetupMode(entry, mode, resources);
         size_t next = 0;
         for (int frame = 1; next < frames.size(); ++frame) {
             gfx::ClearScreen();
-            entry.draw(mode, resources);
+            catalog::DrawMode(entry, mode, resources);
             if (frame != frames[next]) continue;
             glFinish();
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
