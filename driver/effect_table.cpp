@@ -10,6 +10,7 @@
 #include "effects/scene/scene.h"
 #include "player/player.h"
 #include "render/display.h"
+#include "render/texture.h"
 
 namespace drv {
 
@@ -175,7 +176,10 @@ void ResetEffects() {
 }
 
 void SetUpEffect(const EffectEntry& entry, const EffectContext& context) {
-    if (entry.imageSlot) context.textures->*entry.texture = TextureFromSlot(context.image, entry.imageSlot, entry.clamp);
+    if (entry.imageSlot) {
+        gfx::FreeTexture(context.textures->*entry.texture);   // a set-up done again replaces the picture
+        context.textures->*entry.texture = TextureFromSlot(context.image, entry.imageSlot, entry.clamp);
+    }
     if (entry.setup) entry.setup(context);
 }
 

@@ -47,6 +47,15 @@ void StopRuntimeServices() {
 }  // namespace
 
 const DriverState& State() { return gState; }
+cfg::IntroSettings& EditableSettings() { return gState.settings; }
+EffectContext DriverContext() { return {gState.image, &gState.settings, &gState.textures, false}; }
+
+void RestartEffects(uint32_t seed) {
+    plat::SeedRandom(seed);
+    ResetEffects();
+    gfx::ResetDrawState();
+    SetUpEffects(DriverContext());
+}
 
 uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp) {
     const cfg::Slot slot = cfg::SlotOf(image, marker);
@@ -68,6 +77,7 @@ int RunIntro(const IntroOptions& options) {
         return 0;
     }
     const uint8_t* image = options.image ? options.image : cfg::EmbeddedImage();
+    gState.image = image;
 
     // Renderer, display, shared resources, a first blank frame.
     gfx::InitRenderer();

@@ -27,6 +27,7 @@ struct IntroOptions {
 // afterFrame hook and by tests.
 struct DriverState {
     cfg::IntroSettings settings;
+    const uint8_t* image;      // the configuration image the intro runs
     EffectTextures textures;   // 0 when not made
     int32_t frameRate;      // frames per second: 70
     int32_t framePeriod;    // ms: round(1000 / 70) = 14
@@ -48,6 +49,19 @@ uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp
 // Texts handed to the scrollers.
 std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "
 std::string WrapScrollTwoText(const std::string& text);   // "   " + text + "   "
+
+// Puts every effect back to its start-up state and runs the set-ups again
+// with the current settings, as a fresh start with random seed `seed` does
+// (pictures made again, the drawing state reset; the music is left alone).
+// Between frames only, from the frame hooks or an editor.
+void RestartEffects(uint32_t seed);
+// The settings the frames are drawn with; an editor may change them between
+// frames (a change to a set-up's fields shows after RestartEffects or
+// SetUpEffect).
+cfg::IntroSettings& EditableSettings();
+// The context the driver draws with, for an editor that redoes one block's
+// set-up.
+EffectContext DriverContext();
 
 // Runs the whole intro. Returns the process exit code, which is always 0.
 int RunIntro(const IntroOptions& options);

@@ -53,6 +53,25 @@ void SetDefaultProjection() {
     glLoadIdentity();
 }
 
+void ResetDrawState() {
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    glColor4f(1, 1, 1, 1);
+    glDepthMask(GL_TRUE);
+    glPointSize(1.0f);
+    glLineWidth(1.0f);
+}
+
+void ReadFrame(int32_t width, int32_t height, uint8_t* rgba) {
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 void ClearScreen() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
 void FlipScreen() {

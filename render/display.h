@@ -44,4 +44,13 @@ void ResetModelView();
 void SetFog(float start, float end);
 void FogOff();
 
+// Puts the drawing state that carries over from effect to effect back to
+// what a fresh context has: blending, alpha test and texturing off, texture 0
+// bound, blend function (ONE, ZERO), alpha function (ALWAYS, 0), colour
+// white, depth writes on, point size and line width 1.
+void ResetDrawState();
+// Reads the finished back buffer, bottom row first, as RGBA bytes
+// (4 x width x height of them) into `rgba`.
+void ReadFrame(int32_t width, int32_t height, uint8_t* rgba);
+
 }  // namespace gfx

@@ -115,6 +115,16 @@ void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t sh
 float SinDeg(float angle) { return float(std::sin(double(angle) * double(kRadiansPerDegree))); }
 float CosDeg(float angle) { return float(std::cos(double(angle) * double(kRadiansPerDegree))); }
 
+void BlendReplace() {
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glEnable(GL_BLEND);
+}
+
+void AlphaCutout() {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.1f);
+}
+
 void BlendAddAlpha() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
@@ -150,6 +160,7 @@ void BlendOff() {
 void PushMatrix() { glPushMatrix(); }
 void PopMatrix() { glPopMatrix(); }
 void Translate(float x, float y, float z) { glTranslatef(x, y, z); }
+void Scale(float x, float y, float z) { glScalef(x, y, z); }
 void RotateX(float angle) { glRotatef(angle, 1, 0, 0); }
 void RotateY(float angle) { glRotatef(angle, 0, 1, 0); }
 void RotateZ(float angle) { glRotatef(angle, 0, 0, 1); }
@@ -157,6 +168,51 @@ void RotateZ(float angle) { glRotatef(angle, 0, 0, 1); }
 void DrawPoint(float x, float y, float z) {
     glBegin(GL_POINTS);
         glVertex3f(x, y, z);
+    glEnd();
+}
+
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
+    glBegin(GL_QUADS);
+        glColor4f(red, green, blue, alpha);
+        glVertex2i(x, y);
+        glVertex2i(x + w, y);
+        glVertex2i(x + w, y + h);
+        glVertex2i(x, y + h);
+    glEnd();
+}
+
+void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
+    glBegin(GL_LINES);
+        glColor4f(red, green, blue, alpha);
+        glVertex2i(x, y);
+        glVertex2i(x + w, y);
+        glVertex2i(x, y);
+        glVertex2i(x, y + h);
+        glVertex2i(x + w, y);
+        glVertex2i(x + w, y + h);
+        glVertex2i(x, y + h);
+        glVertex2i(x + w, y + h);
+    glEnd();
+}
+
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    glBegin(GL_LINES);
+        glVertex2i(x1, y1);
+        glVertex2i(x2, y2);
+    glEnd();
+}
+
+void SetLineWidth(float width) { glLineWidth(width); }
+
+void SetColour(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
+
+void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
+                      float width) {
+    glLineWidth(width);   // a width of 0 or less is refused by OpenGL; the old one stays
+    glBegin(GL_LINES);
+        glColor4f(red, green, blue, alpha);
+        glVertex2i(x1, y1);
+        glVertex2i(x2, y2);
     glEnd();
 }
 

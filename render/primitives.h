@@ -34,7 +34,15 @@ float CosDeg(float angle);
 // ties to even (2.5 -> 2, 3.5 -> 4).
 inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
+// A phase in degrees back to 0 once it is above 360 (the overshoot is
+// dropped; a phase falling below 0 is left alone).
+inline void WrapDegrees(float& phase) {
+    if (phase > 360.0f) phase = 0.0f;
+}
+
 // Blend and alpha-test switches.
+void BlendReplace();               // src * 1 + dst * 0: texels that pass replace the picture; blending on
+void AlphaCutout();                // alpha test on: alpha <= 0.1 discarded; blending unchanged
 void BlendAddAlpha();              // src * alpha + dst; blending on
 void BlendAdd();                   // src + dst; blending on
 void BlendInvSrcColorDstColor();   // src * (1 - src) + dst * dst; blending on
@@ -42,10 +50,22 @@ void AlphaPreset();                // ordinary transparency; alpha <= 0.1 discar
 void AlphaReset();                 // blend (DST_ALPHA, ZERO), alpha test off; GL_BLEND unchanged
 void BlendOff();                   // depth writes on, blending off
 
+// Untextured primitives in the current projection. They set no texture,
+// blend or width state of their own.
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
+void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);   // in the current colour
+void SetLineWidth(float width);
+void SetColour(float red, float green, float blue, float alpha);
+// One line in one colour and width; the width stays set.
+void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
+                      float width);
+
 // Model-view matrix and point wrappers; angles in degrees.
 void PushMatrix();
 void PopMatrix();
 void Translate(float x, float y, float z);
+void Scale(float x, float y, float z);
 void RotateX(float angle);
 void RotateY(float angle);
 void RotateZ(float angle);

@@ -62,4 +62,10 @@ uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int
     return name;
 }
 
+void FreeTexture(uint32_t texture) {
+    if (texture == 0) return;
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
 }  // namespace gfx

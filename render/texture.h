@@ -26,5 +26,8 @@ constexpr int32_t kTextureSlot = 1000;
 // GL_TEXTURE_2D is enabled is not changed. An empty slot gives a 0 x 0
 // texture.
 uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int32_t clamp);
+// Deletes a texture made by MakeTexture (0 is ignored). The intro never
+// deletes one; an editor replacing a picture does.
+void FreeTexture(uint32_t texture);
 
 }  // namespace gfx

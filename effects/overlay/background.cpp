@@ -21,9 +21,6 @@ float gPhaseS3 = 0.0f;
 constexpr std::array<float, 11> kBarPhaseStart = {0, 36, 72, 108, 144, 180, 216, 252, 288, 324, 0};
 std::array<float, 11> gBarPhase = kBarPhaseStart;
 
-inline void Wrap(float& phase) {
-    if (phase > 360.0f) phase = 0.0f;
-}
 
 // The whole image over the screen.
 void Image(uint32_t texture) { gfx::DrawSprite(texture, 0, 0, 800, 600, 0, 1, 1, 1, 1); }
@@ -51,9 +48,9 @@ void Plasma(bool variantB) {
         gPhaseS = gPhaseS + std::fabs(SinDeg(gPhaseS2) / 2);
     }
     gPhaseS3 = gPhaseS3 + std::fabs(SinDeg(gPhaseS2) / 4);
-    Wrap(gPhaseS);
-    Wrap(gPhaseS3);
-    Wrap(gPhaseS2);
+    gfx::WrapDegrees(gPhaseS);
+    gfx::WrapDegrees(gPhaseS3);
+    gfx::WrapDegrees(gPhaseS2);
 
     gfx::BlendAddAlpha();
     glPointSize(variantB ? 10.0f : 4.0f);   // left as set
@@ -129,7 +126,7 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     case 5:   // bar i swings i times as fast as S; bar 0 (alpha 0) is cut by the alpha test
         Image(texture);
         gPhaseS += 1;
-        Wrap(gPhaseS);
+        gfx::WrapDegrees(gPhaseS);
         for (int32_t i = 0; i <= 8; ++i) {
             const float shade = float(i) / 10;
             Bar(300 + 40 * gfx::SinDeg(gPhaseS * float(i)), 20, shade, shade, shade, shade);
@@ -138,11 +135,11 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     case 6:
         Image(texture);
         gPhaseS += 1;
-        Wrap(gPhaseS);
+        gfx::WrapDegrees(gPhaseS);
         gfx::BlendAddAlpha();
         for (int32_t i = 0; i <= 9; ++i) {
             b[i] += 1;
-            Wrap(b[i]);
+            gfx::WrapDegrees(b[i]);
             Bar(300 + 100 * gfx::SinDeg(b[i]), 30, float(i) / 10, 1, 1, 0.4f);
         }
         gfx::BlendOff();
@@ -150,10 +147,10 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     case 7:
         Image(texture);
         gPhaseS += 1;
-        Wrap(gPhaseS);
+        gfx::WrapDegrees(gPhaseS);
         for (int32_t i = 0; i <= 9; ++i) {
             b[i] += 1;
-            Wrap(b[i]);
+            gfx::WrapDegrees(b[i]);
             const float shade = float(i) / 10;
             Bar(300 + 200 * gfx::SinDeg(gPhaseS) + 40 * gfx::SinDeg(b[i]), 20, shade, shade, shade, shade);
         }
@@ -161,9 +158,9 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     case 8:   // the bar phases are wrapped but not advanced
         Image(texture);
         gPhaseS += 1;
-        Wrap(gPhaseS);
+        gfx::WrapDegrees(gPhaseS);
         for (int32_t i = 0; i <= 9; ++i) {
-            Wrap(b[i]);
+            gfx::WrapDegrees(b[i]);
             const float shade = float(i) / 10;
             Bar(300 + 200 * gfx::SinDeg(gPhaseS) + 40 * gfx::SinDeg(b[i]), 20, b[i] / 360, shade, b[i] / 360, shade);
         }
@@ -171,11 +168,11 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     case 9:   // bars slide down from y = 0 to 720 and restart at the top
         Image(texture);
         gPhaseS += 1;
-        Wrap(gPhaseS);
+        gfx::WrapDegrees(gPhaseS);
         gfx::BlendAddAlpha();
         for (int32_t i = 0; i <= 9; ++i) {
             b[i] += 1;
-            Wrap(b[i]);
+            gfx::WrapDegrees(b[i]);
             Bar(2 * b[i], 20, b[i] / 360, 1 - b[i] / 360, b[i] / 360, 0.4f);
         }
         gfx::BlendOff();

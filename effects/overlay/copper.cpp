@@ -11,6 +11,7 @@
 namespace fx {
 
 using gfx::RoundEven;
+using gfx::DrawColouredLine;
 
 namespace {
 
@@ -26,16 +27,6 @@ void BorderLine(int32_t y, float red, float green, float blue) { DrawColouredLin
 }  // namespace
 
 void ResetCopper() { gPhaseR = gPhaseG = gPhaseB = 0.0f; }
-
-void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
-                      float width) {
-    glLineWidth(width);   // a width of 0 or less is refused by OpenGL; the old one stays
-    glBegin(GL_LINES);
-        glColor4f(red, green, blue, alpha);
-        glVertex2i(x1, y1);
-        glVertex2i(x2, y2);
-    glEnd();
-}
 
 void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float speedB, int32_t borders, int32_t y1,
                 int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB) {
@@ -97,9 +88,9 @@ void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float
                 BorderLine(bars[k] + half, borderR, borderG, borderB);
             }
     }
-    if (gPhaseR > 360) gPhaseR = 0;
-    if (gPhaseG > 360) gPhaseG = 0;
-    if (gPhaseB > 360) gPhaseB = 0;
+    gfx::WrapDegrees(gPhaseR);
+    gfx::WrapDegrees(gPhaseG);
+    gfx::WrapDegrees(gPhaseB);
 }
 
 void DrawCopper(const cfg::CopperBlock& block) {

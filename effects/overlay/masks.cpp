@@ -1,4 +1,4 @@
-// Masks and the flat 2D primitives: a filled box, a framed box, or a curtain
+// Masks: a filled box, a framed box, or a curtain
 // of horizontal 2-pixel lines whose ends wave, under an optional blend.
 // Mask 1 is drawn in the first 2D pass, mask 2 in the second; both share one
 // wave phase.
@@ -11,6 +11,11 @@
 namespace fx {
 
 using gfx::RoundEven;
+using gfx::FillRect;
+using gfx::FrameRect;
+using gfx::DrawLine;
+using gfx::SetColour;
+using gfx::SetLineWidth;
 
 namespace {
 
@@ -21,41 +26,6 @@ float gPhaseK = 0.0f;
 }  // namespace
 
 void ResetMasks() { gPhaseK = 0.0f; }
-
-void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
-    glBegin(GL_QUADS);
-        glColor4f(red, green, blue, alpha);
-        glVertex2i(x, y);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
-    glEnd();
-}
-
-void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
-    glBegin(GL_LINES);
-        glColor4f(red, green, blue, alpha);
-        glVertex2i(x, y);
-        glVertex2i(x + w, y);
-        glVertex2i(x, y);
-        glVertex2i(x, y + h);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
-        glVertex2i(x + w, y + h);
-    glEnd();
-}
-
-void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    glBegin(GL_LINES);
-        glVertex2i(x1, y1);
-        glVertex2i(x2, y2);
-    glEnd();
-}
-
-void SetLineWidth(float width) { glLineWidth(width); }
-
-void SetColour(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
 
 void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha,
               int32_t blend) {

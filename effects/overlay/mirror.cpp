@@ -16,6 +16,8 @@
 
 namespace fx {
 
+using gfx::FillRect;
+
 namespace {
 
 // Ripple phases, degrees, 0 at start, wrapped only at the start of a call.
@@ -79,7 +81,7 @@ void DrawMirror(int32_t mode) {
         TintBottom();
         break;
     case 2:   // mode 1 with each row shifted 1 to 3 pixels on a travelling cosine
-        if (gRippleM1 > 360) gRippleM1 = 0;
+        gfx::WrapDegrees(gRippleM1);
         gRippleM1 += 4;
         for (int32_t i = 1; i <= 100; ++i)
             Copy(double(CosDeg(float(10 * i) + gRippleM1) + 2), 500 + i, 2, 100 + i, 796, 1);
@@ -90,7 +92,7 @@ void DrawMirror(int32_t mode) {
         TintBottom();
         break;
     case 4:   // squashed four times in 3-row strips lowered 0 to 2 pixels on a wave
-        if (gRippleM2 > 360) gRippleM2 = 0;
+        gfx::WrapDegrees(gRippleM2);
         for (int32_t i = 0; i <= 100; ++i) {
             gRippleM2 += 0.05f;
             Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(gRippleM2 * float(i)))), 0, 100 + 4 * i, 800, 3);
@@ -103,7 +105,7 @@ void DrawMirror(int32_t mode) {
         TintBoth();
         break;
     case 6:   // squashed twice at the bottom with the wave of mode 4, and at the top without
-        if (gRippleM2 > 360) gRippleM2 = 0;
+        gfx::WrapDegrees(gRippleM2);
         for (int32_t i = 1; i <= 100; ++i) {
             gRippleM2 += 0.05f;
             Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(gRippleM2 * float(i)))), 0, 100 + 2 * i, 800, 3);

@@ -91,19 +91,12 @@ void DrawLogoThree(int32_t x, int32_t y, int32_t w, int32_t h, int32_t blend, in
 void DrawLogoThree(const cfg::LogoThreeBlock& block, uint32_t texture);
 
 // ---------------------------------------------------------------------------
-// Masks and flat 2D primitives (masks.cpp)
+// Masks (masks.cpp)
 
 void ResetMasks();   // the phase both masks share to 0
 void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha,
               int32_t blend);
 void DrawMask(const cfg::MaskBlock& block);
-// Untextured primitives in the current projection. They set no texture,
-// blend or width state of their own.
-void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
-void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha);
-void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);   // in the current colour
-void SetLineWidth(float width);
-void SetColour(float red, float green, float blue, float alpha);
 
 // ---------------------------------------------------------------------------
 // Mirror (mirror.cpp)
@@ -118,8 +111,5 @@ void ResetCopper();   // colour phases 0
 void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float speedB, int32_t borders, int32_t y1,
                 int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB);
 void DrawCopper(const cfg::CopperBlock& block);
-// One line in one colour and width; the width stays set.
-void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
-                      float width);
 
 }  // namespace fx

@@ -44,9 +44,6 @@ void DropOldestWhenFull() {
     if (letters.Next()) letters.DeleteCurrent();
 }
 
-inline void Wrap(float& phase) {
-    if (phase > 360.0f) phase = 0.0f;
-}
 
 // The per-frame update of one letter by mode. Returns true when the mode-12
 // life has run out.
@@ -275,11 +272,11 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
         gfx::PopMatrix();
 
         const bool expired = UpdateLetter(l, mode, x0, y0, depth);
-        Wrap(l.phaseA);
-        Wrap(l.phaseB);
-        Wrap(l.phaseC);
-        Wrap(gPhaseP);
-        Wrap(gPhaseQ);
+        gfx::WrapDegrees(l.phaseA);
+        gfx::WrapDegrees(l.phaseB);
+        gfx::WrapDegrees(l.phaseC);
+        gfx::WrapDegrees(gPhaseP);
+        gfx::WrapDegrees(gPhaseQ);
         if (OutOfBox(l) || expired) letters.DeleteCurrent();
     }
 

@@ -121,8 +121,7 @@ void WrapBob(BobRecord& bob) {
 // Draws each bob at its position before this frame's move, then moves and
 // wraps it. The square faces +z, one unit in front of the bob's centre.
 void RenderBobs() {
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.1f);
+    gfx::AlphaCutout();
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     BobRecords& list = List();

@@ -46,7 +46,7 @@ void DriftTiles(float dx, float dy, uint32_t texture) {
 // Modes 17-19: P counts 1 ... 360, then 0, 1, ...
 void StepBounce() {
     gLogo.angleP += 1.0f;
-    if (gLogo.angleP > 360.0f) gLogo.angleP = 0.0f;
+    gfx::WrapDegrees(gLogo.angleP);
 }
 
 // Three parallax layers (k = 1 back ... 3 front) on a 9 x 7 grid of 100-pixel
@@ -128,11 +128,11 @@ void DrawLogoOne(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode, uint3
         // P advances on about 2 frames in 11, Q on about 3 in 11.
         if (plat::RandomBetween(0, 10) > 8.0f) {
             p += 1.0f;
-            if (p > 360.0f) p = 0.0f;
+            gfx::WrapDegrees(p);
         }
         if (plat::RandomBetween(0, 10) > 7.0f) {
             q += 1.0f;
-            if (q > 360.0f) q = 0.0f;
+            gfx::WrapDegrees(q);
         }
         DriftTiles(3.0f * gfx::SinDeg(p), 3.0f * gfx::SinDeg(q), texture);
         break;

@@ -27,19 +27,10 @@ LogoTwoState gLogo{};   // see LogoTwoState; written by DrawLogoTwo
 
 enum Quad { kNone, kLarge, kSmall };
 
-// Blending that replaces the destination, so surviving texels are opaque.
-// (No shared switch sets these factors.)
-void BlendReplace() {
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glEnable(GL_BLEND);
-}
-
-void Scale(float x, float y, float z) { glScalef(x, y, z); }
+using gfx::Scale;
 
 // X goes back to 0 whenever it passes 360.
-void WrapX() {
-    if (gLogo.spinX > 360.0f) gLogo.spinX = 0.0f;
-}
+void WrapX() { gfx::WrapDegrees(gLogo.spinX); }
 
 void CallQuad(Quad quad) {
     glColor4f(1, 1, 1, 1);
@@ -181,9 +172,8 @@ void DrawLogoTwo(int32_t mode, uint32_t texture) {
     gfx::PushMatrix();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.1f);
-    BlendReplace();
+    gfx::AlphaCutout();
+    gfx::BlendReplace();   // surviving texels are opaque
 
     const Quad quad = PlaceLogo(mode);
     if (quad != kNone) CallQuad(quad);

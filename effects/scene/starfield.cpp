@@ -211,7 +211,7 @@ void DrawDotGrid() {
         b += 0.01f;
         for (int32_t i = -14; i <= 14; ++i) {
             b += 0.01f;
-            if (b > 360.0f) b = 0.0f;
+            gfx::WrapDegrees(b);
             ++k;
             const float phase = b + float(k);
             gfx::DrawPoint(float(3 * i) + gfx::SinDeg(phase), float(3 * j) + gfx::CosDeg(phase), 0.0f);

@@ -76,8 +76,6 @@ void Tumble(float t) {
     gfx::RotateZ(-t);
 }
 
-void Scale(float s) { glScalef(s, s, s); }
-
 // Modes 4 and 5: rows j = -rows ... rows, columns i = -columns ... columns,
 // spaced (dx, dy). T grows by 0.02 per row and by `cubeStep` per cube (and
 // goes back to 0 past 360); k counts the cubes from 1 and sets each one's
@@ -91,12 +89,12 @@ void DrawCubeGrid(int32_t rows, int32_t columns, float dx, float dy, float cubeS
         t += 0.02f;
         for (int32_t i = -columns; i <= columns; ++i) {
             t += cubeStep;
-            if (t > 360.0f) t = 0.0f;
+            gfx::WrapDegrees(t);
             ++k;
             const float phase = t + float(k);
             gfx::PushMatrix();
             gfx::Translate(ox + dx * float(i) + gfx::SinDeg(phase), oy + dy * float(j) + gfx::CosDeg(phase), -d);
-            if (scale != 0.0f) Scale(scale);
+            if (scale != 0.0f) gfx::Scale(scale, scale, scale);
             Tumble(t);
             glColor4f(1, std::fabs(gfx::SinDeg(phase)), 1, 0.5f);
             DrawTexCube();
@@ -132,7 +130,8 @@ void DrawCubeRing(float ox, float oy, float d) {
         gfx::PushMatrix();
         gfx::Translate(ox + 20.0f * gfx::SinDeg(a), oy + 2.0f * gfx::SinDeg(u), 20.0f * gfx::CosDeg(a) - d);
         Tumble(t);
-        Scale(1.5f + std::fabs(gfx::SinDeg(u)));
+        const float grow = 1.5f + std::fabs(gfx::SinDeg(u));
+        gfx::Scale(grow, grow, grow);
         glColor4f(1, std::fabs(gfx::SinDeg(t)), 1, 0.5f);
         DrawTexCube();
         gfx::PopMatrix();
@@ -174,7 +173,7 @@ void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY,
         t += 1.0f;
         gfx::PushMatrix();
         gfx::Translate(ox, oy, -d);
-        Scale(5);
+        gfx::Scale(5, 5, 5);
         Tumble(t);
         glColor4f(1, 1, 1, 1);
         DrawTexCube();

@@ -89,7 +89,7 @@ TEST_F(FlatEffectsTest, LogoThreeBlendWays) {
     };
     for (const Case& c : cases) {
         gfx::ClearScreen();
-        fx::FillRect(0, 0, 800, 600, 100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
+        gfx::FillRect(0, 0, 800, 600, 100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
         fx::DrawLogoThree(100, 100, 50, 50, c.blend, 0, logo, c.alpha);
         gfx::BlendOff();
         const uint32_t seen = ReadScreenPixel(125, 125);

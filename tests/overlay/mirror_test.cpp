@@ -23,7 +23,7 @@ void DrawPicture() {
     for (int r = 0; r < 600; ++r)
         for (bool right : {false, true}) {
             const uint32_t c = RowColour(r, right);
-            fx::FillRect(right ? 400 : 0, r, 400, 1, float(Red(c)) / 255, float(Green(c)) / 255, float(Blue(c)) / 255, 1);
+            gfx::FillRect(right ? 400 : 0, r, 400, 1, float(Red(c)) / 255, float(Green(c)) / 255, float(Blue(c)) / 255, 1);
         }
 }
 

@@ -146,18 +146,7 @@ bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {
     return true;
 }
 
-void ResetGlState() {
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glAlphaFunc(GL_ALWAYS, 0.0f);
-    glColor4f(1, 1, 1, 1);
-    glDepthMask(GL_TRUE);
-    glPointSize(1.0f);
-    glLineWidth(1.0f);
-}
+void ResetGlState() { gfx::ResetDrawState(); }
 
 void CloseCatalogContext() {
     gfx::CloseDisplay();

@@ -52,9 +52,7 @@ bool RenderSheet(const catalog::EffectEntry& entry, const catalog::Resources& re
             gfx::ClearScreen();
             catalog::DrawMode(entry, mode, resources);
             if (frame != frames[next]) continue;
-            glFinish();
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            gfx::ReadFrame(800, 600, pixels.data());
             int left = kRowLabelW + int(next) * (kCellW + kGap);
             sheet.Text(left, top + 2, "MODE " + std::to_string(mode) + " FRAME " + std::to_string(frame), 1, 230, 230, 230);
             sheet.PasteFrame(left, top + kLabelH, pixels, 800, 600, kShrink);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/config.h"
+#include "driver/effect_table.h"
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
@@ -16,6 +17,15 @@ std::string FieldValue(const uint8_t* image, const cfg::BlockInfo& block, int nu
     const uint8_t* at = image + cfg::FieldOffset(block, number);
     if (block.fields[number - 1].type == cfg::FieldType::Int) return std::to_string(cfg::LoadInt(at));
     return cfgtext::FormatFloat(cfg::LoadFloat(at));
+}
+
+// For the field that selects a block's variant: the variant's name, or
+// "no variant" for a mode that draws nothing; empty for every other field.
+std::string VariantName(const uint8_t* image, const cfg::BlockInfo& block, int number) {
+    const drv::EffectEntry* effect = drv::FindEffect(block.marker);
+    if (!effect || effect->modeField != number) return {};
+    const fx::ModeInfo* mode = drv::FindMode(*effect, cfg::LoadInt(image + cfg::FieldOffset(block, number)));
+    return mode ? mode->name : "no variant";
 }
 
 const char* KindName(cfg::BlockKind kind) {
@@ -40,8 +50,10 @@ void PrintText(const IntroFile& intro) {
         }
         for (int f = 1; f <= block.fieldCount; ++f) {
             const cfg::FieldInfo& field = block.fields[f - 1];
-            std::printf("  %2d %-10s %-5s %s%s\n", f, field.name, field.type == cfg::FieldType::Int ? "int" : "float",
-                        FieldValue(intro.image(), block, f).c_str(), f > block.readCount ? "   (never read)" : "");
+            const std::string variant = VariantName(intro.image(), block, f);
+            std::printf("  %2d %-10s %-5s %s%s%s%s\n", f, field.name, field.type == cfg::FieldType::Int ? "int" : "float",
+                        FieldValue(intro.image(), block, f).c_str(), f > block.readCount ? "   (never read)" : "",
+                        variant.empty() ? "" : "   ", variant.c_str());
         }
     }
 }
@@ -57,9 +69,11 @@ void PrintJson(const IntroFile& intro) {
             std::printf(", \"fields\": [");
             for (int f = 1; f <= block.fieldCount; ++f) {
                 const cfg::FieldInfo& field = block.fields[f - 1];
-                std::printf("%s\n      {\"field\": %d, \"name\": \"%s\", \"type\": \"%s\", \"value\": %s}", f > 1 ? "," : "",
-                            f, field.name, field.type == cfg::FieldType::Int ? "int" : "float",
-                            FieldValue(intro.image(), block, f).c_str());
+                const std::string variant = VariantName(intro.image(), block, f);
+                std::printf("%s\n      {\"field\": %d, \"name\": \"%s\", \"type\": \"%s\", \"value\": %s%s%s}",
+                            f > 1 ? "," : "", f, field.name, field.type == cfg::FieldType::Int ? "int" : "float",
+                            FieldValue(intro.image(), block, f).c_str(), variant.empty() ? "" : ", \"variant\": ",
+                            variant.empty() ? "" : JsonString(variant).c_str());
             }
             std::printf("]}");
         } else {

@@ -1,0 +1,113 @@
+// The effect table: every parameter block once, the passes in a consistent
+// order, the variants named, and a restart that gives a fresh start's frames.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/effect_table.h"
+#include "driver/intro.h"
+#include "render/display.h"
+
+namespace {
+
+TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
+    std::set<std::string> markers, names;
+    for (const drv::EffectEntry& e : drv::kEffects) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(markers.insert(e.marker).second);
+        EXPECT_TRUE(names.insert(e.name).second);
+        const int block = cfg::FindBlock(e.marker);
+        ASSERT_GE(block, 0);
+        EXPECT_EQ(cfg::BlockKind::Params, cfg::kBlocks[block].kind);
+        EXPECT_EQ(e.pass == drv::Pass::None, e.draw == nullptr);
+        if (e.modeField) {
+            const cfg::FieldInfo& field = cfg::kBlocks[block].fields[e.modeField - 1];
+            EXPECT_EQ(cfg::FieldType::Int, field.type);
+            EXPECT_FALSE(e.modes.empty());
+            int32_t previous = 0;
+            for (const fx::ModeInfo& mode : e.modes) {
+                EXPECT_GT(mode.mode, previous) << "variants in increasing order, from 1";
+                previous = mode.mode;
+                EXPECT_GT(std::strlen(mode.name), 0u) << mode.mode;
+                EXPECT_GT(std::strlen(mode.description), 10u) << mode.mode;
+                EXPECT_EQ(&mode, drv::FindMode(e, mode.mode));
+            }
+            EXPECT_EQ(nullptr, drv::FindMode(e, 0));
+            // The catalog's range for the variant field spans the variants.
+            EXPECT_LE(field.low, e.modes.front().mode);
+            EXPECT_GE(field.high, e.modes.back().mode);
+        }
+        if (e.imageSlot) EXPECT_NE(nullptr, e.texture);
+        EXPECT_EQ(&e, drv::FindEffect(e.marker));
+        EXPECT_EQ(&e, drv::FindEffect(e.name));
+    }
+    int params = 0;
+    for (const cfg::BlockInfo& b : cfg::kBlocks) params += b.kind == cfg::BlockKind::Params;
+    EXPECT_EQ(size_t(params), drv::kEffects.size());
+
+    // Each pass draws in its places 1, 2, 3 ...; the frame's order is fixed.
+    std::vector<std::string> order;
+    for (drv::Pass pass : {drv::Pass::First2D, drv::Pass::Scene3D, drv::Pass::Second2D}) {
+        int32_t place = 0;
+        for (const drv::EffectEntry* e : drv::PassEffects(pass)) {
+            EXPECT_EQ(++place, e->place) << e->name;
+            order.push_back(e->marker);
+        }
+    }
+    const std::vector<std::string> frame = {"BACKDAT", "LOG1DAT", "MSK1DAT", "STARDAT", "SBOBDAT", "DTEXDAT", "LOG2DAT",
+                                            "SCR1DAT", "MSK2DAT", "SCR2DAT", "MIRRDAT", "LOG3DAT", "COPPDAT"};
+    EXPECT_EQ(frame, order);
+}
+
+// A frame's pixels, hashed (FNV-1a over RGBA).
+uint64_t FrameHash() {
+    std::vector<uint8_t> rgba(800 * 600 * 4);
+    gfx::ReadFrame(800, 600, rgba.data());
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t byte : rgba) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+struct Run {
+    int restartAt = 0;   // frame after which the effects restart; 0: never
+    std::vector<uint64_t> frames;
+};
+
+void AfterFrame(int frame, void* user) {
+    auto* run = static_cast<Run*>(user);
+    run->frames.push_back(FrameHash());
+    if (frame == run->restartAt) drv::RestartEffects(7);
+}
+
+std::vector<uint64_t> RunShipped(int frames, int restartAt) {
+    Run run;
+    run.restartAt = restartAt;
+    drv::IntroOptions options;
+    options.runtime.offscreen = true;
+    options.runtime.virtualClock = true;
+    options.runtime.presetAnswer = plat::kAnswerNo;
+    options.runtime.seeded = true;
+    options.runtime.randomSeed = 7;
+    options.playMusic = false;
+    options.frameLimit = frames;
+    options.afterFrame = AfterFrame;
+    options.user = &run;
+    drv::RunIntro(options);
+    return run.frames;
+}
+
+// Every effect of the shipped intro reset and set up again mid-run draws
+// what a fresh start with the same seed draws, frame for frame.
+TEST(EffectTable, RestartDrawsTheFramesOfAFreshStart) {
+    const std::vector<uint64_t> fresh = RunShipped(30, 0);
+    const std::vector<uint64_t> restarted = RunShipped(45, 15);
+    ASSERT_EQ(30u, fresh.size());
+    ASSERT_EQ(45u, restarted.size());
+    EXPECT_NE(fresh[0], fresh[29]) << "the shipped intro moves";
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(fresh[size_t(i)], restarted[size_t(15 + i)]) << "frame " << i + 1;
+}
+
+}  // namespace
