@@ -37,12 +37,11 @@ void DrawFrame(const EffectContext& context, const IntroOptions& options) {
     gfx::FlipScreen();
 }
 
-// Shutdown after the display is closed: the player, the images, the runtime, the heap.
+// Shutdown after the display is closed: the player, the images, the runtime.
 void StopRuntimeServices() {
     xm::StopModule();
     plat::ReleaseImages();
     plat::StopRuntime();
-    plat::StopProgramHeap();
 }
 }  // namespace
 
@@ -67,14 +66,12 @@ std::string WrapScrollOneText(const std::string& text) { return "    " + text + 
 std::string WrapScrollTwoText(const std::string& text) { return "   " + text + "   "; }
 
 int RunIntro(const IntroOptions& options) {
-    // Driver state, program heap, runtime services.
+    // Driver state and runtime services.
     std::memset(&gState, 0, sizeof gState);
-    plat::StartProgramHeap();
     std::string why;
     if (!plat::StartRuntime(options.runtime, &why)) {
         std::fprintf(stderr, "intro: %s\n", why.c_str());
-        plat::StopProgramHeap();
-        return 0;
+            return 0;
     }
     const uint8_t* image = options.image ? options.image : cfg::EmbeddedImage();
     gState.image = image;

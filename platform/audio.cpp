@@ -21,7 +21,6 @@ AudioOutput gOutput = AudioOutput::System;   // host thread only
 }  // namespace
 
 void SelectAudioOutput(AudioOutput output) { gOutput = output; }
-AudioOutput SelectedAudioOutput() { return gOutput; }
 
 AudioDevice* OpenAudioDevice() {
     auto* device = new (std::nothrow) AudioDevice{gOutput, nullptr, nullptr};

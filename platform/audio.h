@@ -44,7 +44,6 @@ enum class AudioOutput { System, Null };
 
 // Output used by later OpenAudioDevice calls; System at process start.
 void SelectAudioOutput(AudioOutput output);
-AudioOutput SelectedAudioOutput();
 
 struct AudioDevice;
 // Opens the selected output in the fixed format, not yet playing. nullptr

@@ -69,10 +69,6 @@ struct Arena;
 Arena* CreateArena(size_t initialBytes);
 void* ArenaAlloc(Arena* arena, size_t bytes);   // nullptr when out of memory
 void DestroyArena(Arena* arena);
-// The program's own heap, alive from StartProgramHeap to StopProgramHeap.
-void StartProgramHeap();
-Arena* ProgramHeap();
-void StopProgramHeap();
 
 // ---------------------------------------------------------------------------
 // Threads. A thread runs entry (argument); WaitThread joins and frees it.

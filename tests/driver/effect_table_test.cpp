@@ -40,7 +40,7 @@ TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
             EXPECT_LE(field.low, e.modes.front().mode);
             EXPECT_GE(field.high, e.modes.back().mode);
         }
-        if (e.imageSlot) EXPECT_NE(nullptr, e.texture);
+        EXPECT_EQ(e.imageSlot != nullptr, e.texture != nullptr);
         EXPECT_EQ(&e, drv::FindEffect(e.marker));
         EXPECT_EQ(&e, drv::FindEffect(e.name));
     }

@@ -52,7 +52,7 @@ TEST_F(CatalogTest, EveryModeThatDrawsIsADescribedVariant) {
         for (int32_t mode = -2; mode <= last + 6; ++mode) {
             const bool described = drv::FindMode(effect, mode) != nullptr;
             const bool draws = Frames(entry, mode, resources) != nothing;
-            if (!described) EXPECT_FALSE(draws) << "mode " << mode << " draws but has no name or description";
+            EXPECT_TRUE(described || !draws) << "mode " << mode << " draws but has no name or description";
             drawing += draws;
         }
         EXPECT_GT(drawing, 0);

@@ -18,7 +18,6 @@ using namespace testing_support;
 using SharedResourcesTest = GlTest;
 
 TEST_F(SharedResourcesTest, RendererStorageStartsEmpty) {
-    gfx::SharedResources& shared = gfx::Shared();
     gfx::SetGlyphTexture(2, 120, 77);
     gfx::InitRendererStorage();
     for (int32_t font = 0; font < gfx::kGlyphFonts; ++font)

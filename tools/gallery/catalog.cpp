@@ -119,7 +119,6 @@ bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {
     options.seeded = true;
     options.randomSeed = seed;
     std::string why;
-    plat::StartProgramHeap();
     if (!plat::StartRuntime(options, &why)) return false;
     gfx::InitRenderer();
     const char* failure = nullptr;
@@ -152,7 +151,6 @@ void CloseCatalogContext() {
     gfx::CloseDisplay();
     plat::ReleaseImages();
     plat::StopRuntime();
-    plat::StopProgramHeap();
 }
 
 }  // namespace catalog
