@@ -71,7 +71,7 @@ int RunIntro(const IntroOptions& options) {
     std::string why;
     if (!plat::StartRuntime(options.runtime, &why)) {
         std::fprintf(stderr, "intro: %s\n", why.c_str());
-            return 0;
+        return 0;
     }
     const uint8_t* image = options.image ? options.image : cfg::EmbeddedImage();
     gState.image = image;

@@ -35,7 +35,6 @@ enum : int { kAnswerYes = 6, kAnswerNo = 7, kAnswerOther = -1 };   // IDYES, IDN
 bool StartRuntime(const RuntimeOptions& options, std::string* why);
 // Releases every window, image and device the runtime still holds.
 void StopRuntime();
-const RuntimeOptions& Options();
 
 // ---------------------------------------------------------------------------
 // Clock. TickCount is milliseconds, 32 bits, wrapping like the system's

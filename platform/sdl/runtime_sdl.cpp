@@ -97,7 +97,6 @@ void StopRuntime() {
     gRuntime.fullScreenMode = false;
 }
 
-const RuntimeOptions& Options() { return gRuntime.options; }
 
 // ---------------------------------------------------------------------------
 uint32_t TickCount() {

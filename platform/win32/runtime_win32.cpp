@@ -130,7 +130,6 @@ void StopRuntime() {
     gRuntime.fullScreenMode = false;
 }
 
-const RuntimeOptions& Options() { return gRuntime.options; }
 
 // ---------------------------------------------------------------------------
 uint32_t TickCount() {
