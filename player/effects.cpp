@@ -259,7 +259,7 @@ void PatternBreak(ChannelTick& t, uint8_t p) {
 }
 void SetSpeed(ChannelTick& t, uint8_t p) {
     if (p < 32) gSong.speed = p;   // 0 included: every tick is a row start
-    else gSong.samplesPerTick = 120000 / p;
+    else gSong.samplesPerTick = kTickFramesTimesBpm / p;
 }
 void SetGlobalVolume(ChannelTick& t, uint8_t p) { gSong.globalVolume = std::min<int32_t>(p, 64); }
 void GlobalVolumeSlideMemory(ChannelTick& t, uint8_t p) {
@@ -411,7 +411,7 @@ void Arpeggio(ChannelTick& t, uint8_t p) {
     c.updateFlags |= kUpdatePitch;
     if (k == 0) return;
     int32_t s = k == 1 ? High(p) : Low(p);
-    if (gSong.flags & 1) {
+    if (gSong.flags & kSongLinearFrequencies) {
         c.periodOffset = 64 * s;
     } else {
         int32_t note = c.realNote;   // unsigned here
@@ -546,8 +546,6 @@ constexpr Command kTickExtended[16] = {
     Nothing,        // EF
 };
 
-constexpr uint8_t kExtended = 0xE;
-
 }  // namespace
 
 void BeginRowCommands() { gJumpedThisRow = false; }
@@ -558,13 +556,13 @@ void TickVolumeColumn(ChannelTick& t) { kVolumeColumnTick[High(t.cell.volume)](t
 
 void RowStartEffect(ChannelTick& t) {
     uint8_t effect = t.cell.effect, p = t.cell.parameter;
-    if (effect == kExtended) kRowStartExtended[High(p)](t, Low(p));
+    if (effect == kEffectExtended) kRowStartExtended[High(p)](t, Low(p));
     else if (effect < std::size(kRowStartEffects)) kRowStartEffects[effect](t, p);
 }
 
 void TickEffect(ChannelTick& t) {
     uint8_t effect = t.cell.effect, p = t.cell.parameter;
-    if (effect == kExtended) kTickExtended[High(p)](t, Low(p));
+    if (effect == kEffectExtended) kTickExtended[High(p)](t, Low(p));
     else if (effect < std::size(kTickEffects)) kTickEffects[effect](t, p);
 }
 

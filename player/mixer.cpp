@@ -399,10 +399,10 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
 
         // The boundary is reached. A count that fell a little short leaves
         // the position just before it: it is taken as at the boundary.
-        if (s.loopType == 1 && loopLength > 0) {
+        if (s.loopType == kLoopForward && loopLength > 0) {
             if (pos < boundary) pos = boundary;
             pos = loopStart + (pos - loopEnd) % loopLength;   // the fraction carries over
-        } else if (s.loopType == 2 && loopLength > 0) {
+        } else if (s.loopType == kLoopPingPong && loopLength > 0) {
             // Unfold the bounce into one forward coordinate u over two loop
             // lengths: [0, L) forward from the start, [L, 2L) backward from
             // the end; the position is mirrored about the boundary it crossed.

@@ -298,7 +298,7 @@ bool FillBlock(int16_t* direct = nullptr) {
             }
             int32_t n = tickLeft < framesLeft ? tickLeft : framesLeft;
             MixVoices(out, n);
-            elapsed += uint32_t(n) * 20 / 960;
+            elapsed += uint32_t(n) * 1000 / plat::kAudioRate;   // whole ms per run
             out += 2 * n;
             tickLeft -= n;
             framesLeft -= n;

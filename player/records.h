@@ -20,12 +20,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/audio.h"
+
 namespace xm {
 
 constexpr int kStepFracBits = 32;       // voice step / position fraction: 2^-32 of a sample
 constexpr int kEnvelopeFracBits = 16;   // envelope value / step: 2^-16 of a unit
 constexpr int kGainShift = 15;          // output gain: 2^-15, unity 1 << kGainShift
 constexpr int kRampShift = 6;           // ramp: 64 frames; current volume 64 x target
+
+// The mix runs at the output rate (plat::kAudioRate frames per second). A
+// tick lasts 2.5 / BPM seconds: kTickFramesTimesBpm / BPM frames (960 at
+// 125 BPM).
+constexpr int32_t kTickFramesTimesBpm = int32_t(plat::kAudioRate) * 5 / 2;
 
 constexpr int kMaxChannels = 64;
 constexpr int kMaxOrders = 256;
@@ -35,6 +42,31 @@ constexpr int kEnvelopePoints = 12;
 constexpr int kSampleHeaderBytes = 40;
 constexpr uint32_t kMaxSampleLength = 4194304;   // samples; this or more is rejected
 constexpr int kGuardSamples = 3;                 // after a sample's last one, for the mixer
+
+// Note bytes of a cell.
+constexpr uint8_t kLastNote = 96;      // 1 ... 96: C-0 ... B-7
+constexpr uint8_t kNoteKeyOff = 97;    // this and above release the note
+
+// Effect numbers of a cell (the letter in the tracker's notation). Only the
+// ones the engine tests outside the command tables are named here.
+enum : uint8_t {
+    kEffectArpeggio = 0x0,                    // 0xy
+    kEffectTonePortamento = 0x3,              // 3xx
+    kEffectVibrato = 0x4,                     // 4xy
+    kEffectTonePortamentoVolumeSlide = 0x5,   // 5xy
+    kEffectVibratoVolumeSlide = 0x6,          // 6xy
+    kEffectTremolo = 0x7,                     // 7xy
+    kEffectPositionJump = 0xB,                // Bxx
+    kEffectPatternBreak = 0xD,                // Dxx
+    kEffectExtended = 0xE,                    // Exy: x selects, y is the parameter
+    kEffectKeyOff = 0x14,                     // Kxx
+};
+
+// Sample loop types (SampleRecord::loopType).
+enum : uint8_t { kLoopNone = 0, kLoopForward = 1, kLoopPingPong = 2 };
+
+// Song flags (SongState::flags).
+constexpr uint16_t kSongLinearFrequencies = 1;   // linear frequency table, else Amiga periods
 
 // One unpacked pattern cell, 5 bytes as stored.
 struct Cell {
@@ -62,7 +94,7 @@ struct SampleRecord {
     uint8_t panning;       // 0 ... 255, 128 = centre
     int8_t relativeNote;   // semitones
     uint8_t packing;       // 0xAD = 4-bit delta-table packed in the file
-    uint8_t loopType;      // 0 none, 1 forward, 2 ping-pong, 3 (as stored)
+    uint8_t loopType;      // kLoopNone, kLoopForward, kLoopPingPong, or 3 (as stored)
     int16_t* data;         // length + kGuardSamples samples; the first guard holds the loop guard
 };
 
@@ -176,12 +208,12 @@ struct SongState {
     int32_t channels;              // 1 ... 64
     Voice* voices;                 // 2 x channels
     ChannelState* channelStates;   // channels
-    int32_t samplesPerTick;        // frames per tick at 48 kHz: 120,000 / BPM
+    int32_t samplesPerTick;        // frames per tick: kTickFramesTimesBpm / BPM
     int32_t songLength;            // 1 ... 256 order positions
     int32_t restartPosition;
     int32_t patternSlots;          // max(file's patterns, highest order + 1)
     int32_t instrumentCount;       // 0 ... 255
-    uint16_t flags;                // bit 0: linear frequency table
+    uint16_t flags;                // kSongLinearFrequencies
     uint8_t orderTable[kMaxOrders];
     uint8_t globalVolumeSlideMemory;   // Hxy; starts as the high byte of the file's channel count
 };

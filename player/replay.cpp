@@ -41,7 +41,6 @@ namespace {
 
 constexpr int32_t kFadeUnity = 1 << 16;        // fade volume 1.0
 constexpr int32_t kLinearBase = 7680;           // linear period of real note 0, finetune 0
-constexpr int32_t kOutputRate = 48000;          // frames per second
 constexpr uint32_t kAmigaClock = 14317456;      // Amiga frequency = clock / period
 constexpr int32_t kMinFrequency = 40;           // Hz for a period that is 0 or less
 const Cell kEmptyCell = {};
@@ -236,7 +235,7 @@ void SetTargets(Voice& v) {
 uint32_t Frequency(const ChannelState& c) {
     int64_t total = int64_t(c.period) + c.periodOffset;
     if (total <= 0) return kMinFrequency;
-    if (gSong.flags & 1) {
+    if (gSong.flags & kSongLinearFrequencies) {
         // The offset raises the pitch here (and lowers it in the Amiga table).
         int64_t exponent = std::clamp<int64_t>(4608 - int64_t(c.period) + c.periodOffset, -64 * 768, 12 * 768);
         return uint32_t(std::nearbyint(8363.0 * std::exp2(double(exponent) / 768.0)));
@@ -292,14 +291,14 @@ void UpdateVoice(ChannelState& c, const SampleRecord& sample, const InstrumentRe
         SetTargets(*v);
     }
     uint32_t frequency = Frequency(c);
-    v->stepInteger = frequency / kOutputRate;
-    v->stepFraction = uint32_t((uint64_t(frequency % kOutputRate) << kStepFracBits) / kOutputRate);
+    v->stepInteger = frequency / plat::kAudioRate;
+    v->stepFraction = uint32_t((uint64_t(frequency % plat::kAudioRate) << kStepFracBits) / plat::kAudioRate);
 }
 
 // --- Row start and later ticks -------------------------------------------------------
 void RowStartChannel(ChannelState& c, const Cell& cell) {
-    bool tonePortamento = cell.effect == 3 || cell.effect == 5;
-    bool hasNote = cell.note >= 1 && cell.note <= 96;
+    bool tonePortamento = cell.effect == kEffectTonePortamento || cell.effect == kEffectTonePortamentoVolumeSlide;
+    bool hasNote = cell.note >= 1 && cell.note <= kLastNote;
     if (!tonePortamento) {
         if (cell.instrument != 0) c.instrumentIndex = uint8_t(cell.instrument - 1);
         if (hasNote) c.noteIndex = uint8_t(cell.note - 1);
@@ -310,7 +309,7 @@ void RowStartChannel(ChannelState& c, const Cell& cell) {
     ChannelTick t{c, cell, sample, loaded, ins, 0, c.period, c.volume, c.panning};
 
     // Leaving a tremolo keeps the volume it had reached.
-    if (cell.effect != 7 && c.previousEffect == 7) c.volume += c.volumeOffset;
+    if (cell.effect != kEffectTremolo && c.previousEffect == kEffectTremolo) c.volume += c.volumeOffset;
     c.previousEffect = cell.effect;
     c.volumeOffset = 0;
     c.periodOffset = 0;
@@ -336,7 +335,7 @@ void RowStartChannel(ChannelState& c, const Cell& cell) {
         c.updateFlags |= kUpdateVolume | kUpdatePanning;
     }
     RowStartVolumeColumn(t);
-    if (cell.note >= 97 || cell.effect == 0x14) ++c.keyOffCount;   // 256 key-offs wrap to "not released"
+    if (cell.note >= kNoteKeyOff || cell.effect == kEffectKeyOff) ++c.keyOffCount;   // 256 key-offs wrap to "not released"
     RunEnvelopes(c, ins, true);
     if (c.keyOffCount != 0) c.fadeVolume = std::max(c.fadeVolume - ins.fadeout, 0);
     RowStartEffect(t);
@@ -379,7 +378,7 @@ bool RowStart(bool noLoop) {
 
 // --- Helpers shared with the commands ---------------------------------------------
 int32_t NotePeriod(int32_t realNote, int32_t finetune) {
-    if (gSong.flags & 1) return kLinearBase - realNote * 64 - finetune / 2;
+    if (gSong.flags & kSongLinearFrequencies) return kLinearBase - realNote * 64 - finetune / 2;
     int32_t n = realNote, m = realNote + 1, f = finetune;
     if (finetune < 0) {
         m = realNote - 1;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "player/player.h"
 #include "player/records.h"
 #include "tools/configtext/configtext.h"
@@ -28,7 +29,6 @@ namespace tool {
 
 namespace {
 
-constexpr uint32_t kRate = 48000;
 constexpr double kDefaultSeconds = 60;
 constexpr double kMaxSeconds = 3600;   // a no-loop song that jumps back never ends
 
@@ -61,8 +61,8 @@ std::vector<uint8_t> WavHeader(uint64_t frames) {
     PutLe(h, 16, 4);
     PutLe(h, 1, 2);            // PCM
     PutLe(h, 2, 2);            // channels
-    PutLe(h, kRate, 4);
-    PutLe(h, kRate * 4, 4);    // bytes per second
+    PutLe(h, plat::kAudioRate, 4);
+    PutLe(h, plat::kAudioRate * 4, 4);    // bytes per second
     PutLe(h, 4, 2);            // bytes per frame
     PutLe(h, 16, 2);           // bits
     for (char c : std::string("data")) h.push_back(uint8_t(c));
@@ -215,7 +215,7 @@ Status RenderAudio(const RenderAudioOptions& o) {
     if (!status.ok()) return status;
 
     double seconds = o.seconds > 0 ? o.seconds : o.noLoop ? kMaxSeconds : kDefaultSeconds;
-    uint64_t total = uint64_t(std::llround(seconds * kRate));
+    uint64_t total = uint64_t(std::llround(seconds * plat::kAudioRate));
     WavSink sink;
     status = sink.Open(o.out);
     if (!status.ok()) return status;
@@ -239,7 +239,7 @@ Status RenderAudio(const RenderAudioOptions& o) {
         sink.Write(block.data(), count);
         done += count;
         timeline.blockStart = done;
-        if (o.progress && (done / xm::kBlockFrames) % 16 == 0) ShowProgress(double(done) / kRate, seconds);
+        if (o.progress && (done / xm::kBlockFrames) % 16 == 0) ShowProgress(double(done) / plat::kAudioRate, seconds);
     }
     xm::StopModule();
     xm::SetRowStartHook(nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/config.h"
+#include "platform/audio.h"
 #include "platform/image.h"
 #include "player/player.h"
 #include "tools/configtext/configtext.h"
@@ -173,10 +174,10 @@ SlotSummary SummariseSlot(const uint8_t* image, int blockIndex) {
         // Duration: the song played once through, without looping.
         static int16_t block16[2 * xm::kBlockFrames];
         uint64_t frames = 0;
-        const uint64_t limit = uint64_t(48000) * 1800;   // songs that never end: half an hour
+        const uint64_t limit = uint64_t(plat::kAudioRate) * 1800;   // songs that never end: half an hour
         while (frames < limit && xm::RenderBlock(block16)) frames += xm::kBlockFrames;
         xm::StopModule();
-        double seconds = double(frames) / 48000.0;
+        double seconds = double(frames) / plat::kAudioRate;
         int channels = data[68], songLength = U16(data + 64), restart = U16(data + 66);
         int patterns = U16(data + 70), instruments = data[72];
         char line[256];
