@@ -301,8 +301,7 @@ int32_t LoadModule(uint8_t title[24]) {
     gSong.tick = 0;
     gSong.samplesLeftInTick = 0;
     gSong.patternDelayTicks = 0;
-    gSong.nextOrder = 0;
-    gSong.nextRow = 0;
+    gSong.next = {0, 0};
 
     uint8_t sampleHeader[kSampleHeaderBytes] = {};
     for (uint32_t i = 0; i < instruments; ++i) {

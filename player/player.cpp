@@ -442,10 +442,8 @@ void ResumeModule() { gPaused.store(0, std::memory_order_relaxed); }
 
 void JumpToOrder(uint16_t order) {
     int32_t target = order < gSong.songLength ? order : 0;   // songLength: written on this thread by the loader
-    // Row first, then the order with release: a row start that takes the new
-    // order (acquire) also sees the row 0 stored before it.
-    std::atomic_ref<int32_t>(gSong.nextRow).store(0, std::memory_order_relaxed);
-    std::atomic_ref<int32_t>(gSong.nextOrder).store(target, std::memory_order_release);
+    // Order and row in one store: a row start sees both or neither.
+    NextPositionWord().store({target, 0}, std::memory_order_relaxed);
 }
 
 void SetMasterVolume(uint32_t level) {

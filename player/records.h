@@ -188,11 +188,20 @@ struct ChannelState {
     uint8_t finePortamentoUp, finePortamentoDown;
 };
 
+// Where the next row start continues. Order and row share one 64-bit word
+// so that the host's JumpToOrder stores both at once: a row start never
+// sees the new row without its order.
+struct NextPosition {
+    int32_t order;   // -1 = none
+    int32_t row;     // -1 = none
+};
+static_assert(sizeof(NextPosition) == 8 && std::atomic_ref<NextPosition>::is_always_lock_free);
+
 // The song record. It is module-level (gSong), not in the module heap.
 // Rule: written by the loader on the host's thread before the audio thread
-// starts, then by the audio thread only; nextOrder and nextRow may also be
-// stored by the host (JumpToOrder) at any time, so every access to those two
-// goes through std::atomic_ref.
+// starts, then by the audio thread only; next may also be stored by the
+// host (JumpToOrder) at any time, so every access to it goes through
+// std::atomic_ref<NextPosition> (NextPositionWord).
 struct SongState {
     PatternEntry* patterns;        // patternSlots entries
     InstrumentRecord* instruments; // instrumentCount entries
@@ -203,8 +212,7 @@ struct SongState {
     int32_t order;
     int32_t row;
     int32_t patternDelayTicks;     // extra ticks of this row (EEx)
-    alignas(std::atomic_ref<int32_t>::required_alignment) int32_t nextOrder;   // -1 = none
-    alignas(std::atomic_ref<int32_t>::required_alignment) int32_t nextRow;     // -1 = none
+    alignas(std::atomic_ref<NextPosition>::required_alignment) NextPosition next;
     int32_t channels;              // 1 ... 64
     Voice* voices;                 // 2 x channels
     ChannelState* channelStates;   // channels
@@ -219,6 +227,25 @@ struct SongState {
 };
 
 extern SongState gSong;
+
+// The song's next position as one atomic word. Relaxed ordering is enough
+// for every access: the word carries only its own two values.
+inline std::atomic_ref<NextPosition> NextPositionWord() { return std::atomic_ref<NextPosition>(gSong.next); }
+// Changes the next position from the audio thread (commands, the row end):
+// each half given as kKeepNext stays; with onlyWhereNone a half that is
+// already set (by a command of this row, or by the host) keeps its value.
+// Done as one compare-exchange, so a host store is never half overwritten.
+constexpr int32_t kKeepNext = -2;
+inline void SetNextPosition(int32_t order, int32_t row, bool onlyWhereNone = false) {
+    std::atomic_ref<NextPosition> word = NextPositionWord();
+    NextPosition seen = word.load(std::memory_order_relaxed);
+    NextPosition wanted;
+    do {
+        wanted = seen;
+        if (order != kKeepNext && (!onlyWhereNone || seen.order == -1)) wanted.order = order;
+        if (row != kKeepNext && (!onlyWhereNone || seen.row == -1)) wanted.row = row;
+    } while (!word.compare_exchange_weak(seen, wanted, std::memory_order_relaxed));
+}
 
 // The empty sample: all zero, three zero guard samples; a voice given it
 // plays silence and goes idle at once.

@@ -4,11 +4,11 @@
 // effects.cpp; this file calls them through its dispatch.
 //
 // Thread rule: audio thread only (or the host during the pre-fill and
-// offline rendering). gSong.nextOrder and gSong.nextRow are also stored by
-// the host's JumpToOrder, so they are accessed through std::atomic_ref: the
-// row start takes each with an exchange, and the row end offers its next
-// position only where the word is still -1, so a jump stored in between is
-// never overwritten.
+// offline rendering). gSong.next (order and row in one word) is also stored
+// by the host's JumpToOrder, so it is accessed through std::atomic_ref: the
+// row start takes both halves with one exchange, and the row end offers its
+// next position only where a half is still -1, so a jump stored in between
+// is never overwritten.
 //
 // Fixed point here: envelope value and step are 16.16 (kEnvelopeFracBits);
 // the fade volume is 0 ... 65,536 (1.0 = 1 << 16); the voice step is 32.32
@@ -71,17 +71,6 @@ int32_t AmigaPeriod(int32_t note) {
     return kAmiga.period[note - kAmigaLowestNote];
 }
 
-std::atomic_ref<int32_t> NextOrder() { return std::atomic_ref<int32_t>(gSong.nextOrder); }
-std::atomic_ref<int32_t> NextRow() { return std::atomic_ref<int32_t>(gSong.nextRow); }
-
-// Stores value into a next-position word that holds -1; a word already set
-// (by a command of this row or by the host) keeps its value. Relaxed: the
-// word carries only its own value.
-void Offer(std::atomic_ref<int32_t> word, int32_t value) {
-    int32_t none = -1;
-    word.compare_exchange_strong(none, value, std::memory_order_relaxed);
-}
-
 const PatternEntry* PatternOfOrder(int32_t order) {
     if (order < 0 || order >= gSong.songLength) return nullptr;
     int32_t pattern = gSong.orderTable[order];
@@ -100,18 +89,16 @@ const Cell* CurrentRowCells() {
 // of the order list (song end without looping; the restart position, or
 // order 0 when that lies beyond the song, with looping).
 bool AdvancePosition(bool noLoop) {
-    if (NextRow().load(std::memory_order_relaxed) != -1) return true;   // set during the row
+    if (NextPositionWord().load(std::memory_order_relaxed).row != -1) return true;   // set during the row
     const PatternEntry* pattern = PatternOfOrder(gSong.order);
     if (pattern && gSong.row + 1 < pattern->rows) {
-        Offer(NextRow(), gSong.row + 1);
+        SetNextPosition(kKeepNext, gSong.row + 1, true);
     } else if (gSong.order + 1 < gSong.songLength) {
-        Offer(NextOrder(), gSong.order + 1);
-        Offer(NextRow(), 0);
+        SetNextPosition(gSong.order + 1, 0, true);
     } else if (noLoop) {
         return false;
     } else {
-        Offer(NextOrder(), gSong.restartPosition < gSong.songLength ? gSong.restartPosition : 0);
-        Offer(NextRow(), 0);
+        SetNextPosition(gSong.restartPosition < gSong.songLength ? gSong.restartPosition : 0, 0, true);
     }
     return true;
 }
@@ -361,12 +348,9 @@ void TickChannel(ChannelState& c, const Cell& cell) {
 }
 
 bool RowStart(bool noLoop) {
-    // Acquire pairs with JumpToOrder's release: the row 0 it stored first is
-    // seen together with its order.
-    int32_t order = NextOrder().exchange(-1, std::memory_order_acquire);
-    int32_t row = NextRow().exchange(-1, std::memory_order_relaxed);
-    if (order >= 0) gSong.order = order;
-    if (row >= 0) gSong.row = row;
+    NextPosition next = NextPositionWord().exchange({-1, -1}, std::memory_order_relaxed);
+    if (next.order >= 0) gSong.order = next.order;
+    if (next.row >= 0) gSong.row = next.row;
     BeginRowCommands();
     const Cell* cells = CurrentRowCells();
     for (int32_t ch = 0; ch < gSong.channels; ++ch)

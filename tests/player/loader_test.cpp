@@ -76,8 +76,8 @@ TEST_F(LoaderTest, FreshRecordsAfterLoading) {
     EXPECT_EQ(song.speed, 5);
     EXPECT_EQ(song.globalVolume, 64);
     EXPECT_EQ(song.flags, 1);
-    EXPECT_EQ(song.nextOrder, 0);
-    EXPECT_EQ(song.nextRow, 0);
+    EXPECT_EQ(song.next.order, 0);
+    EXPECT_EQ(song.next.row, 0);
     for (int c = 0; c < song.channels; ++c) {
         const xm::ChannelState& ch = song.channelStates[c];
         EXPECT_EQ(ch.currentVoice, &song.voices[2 * c]);
