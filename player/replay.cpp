@@ -19,8 +19,9 @@
 //   - a row at or beyond its pattern's row count (Dxx, E6x from another
 //     pattern) reads as empty cells, and the row end then moves on to the
 //     next order;
-//   - envelope point counts above 12 count as 12; a loop whose start point is
-//     not one of those points is not taken;
+//   - envelope point counts above 12 count as 12; a loop start at or beyond
+//     the point count but within the record's 12 points is taken (it reads
+//     the record's remaining points), one beyond the record is not;
 //   - a channel whose instrument does not exist reads kEmptyInstrument;
 //   - slides toward lower pitches stop at a period of 2^24 (effects.cpp),
 //     far below any audible pitch, rather than overflow.
@@ -167,7 +168,7 @@ void EnvelopeStep(Envelope e, uint8_t keyOffCount) {
         return;
     }
     // The tick has reached point [point].
-    if ((e.type & kEnvelopeLoop) && e.point == e.loopEnd && e.loopStart < e.count) {
+    if ((e.type & kEnvelopeLoop) && e.point == e.loopEnd && e.loopStart < kEnvelopePoints) {
         e.point = e.loopStart;
         e.tick = e.points[e.point].x;
     }
@@ -178,10 +179,13 @@ void EnvelopeStep(Envelope e, uint8_t keyOffCount) {
         return;
     }
     if ((e.type & kEnvelopeSustain) && e.point == e.sustain && keyOffCount == 0) return;   // held
-    ++e.point;   // at most count - 1: the last point ended above
-    const EnvelopePoint& next = e.points[e.point];
+    ++e.point;   // at most 12: only a loop start beyond the count passes count - 1
     e.value = ToFixed(reached.y);
-    e.step = Slope(reached.y, next.y, reached.x, next.x);
+    e.step = 0;   // past the record's last point the value holds
+    if (e.point < kEnvelopePoints) {
+        const EnvelopePoint& next = e.points[e.point];
+        e.step = Slope(reached.y, next.y, reached.x, next.x);
+    }
     ++e.tick;
 }
 

@@ -159,13 +159,18 @@ TEST_F(Replay, VolumeEnvelopeSustainLoopAndEnd) {
         const char* name;
         uint8_t type, sustain, loopStart, loopEnd;
         std::vector<int> volumes;   // envelope volume after each tick from the note
+        int pointsField = -1;       // -1: all four points count
     };
-    // Points (0, 64) (2, 32) (4, 0) (6, 16).
+    // Points (0, 64) (2, 32) (4, 0) (6, 16); the record's points 4 ... 11 are (0, 0).
     const Case cases[] = {
         {"plain", 1, 0, 0, 0, {64, 48, 32, 16, 0, 8, 16, 16, 16}},
         {"sustain at point 1", 1 | 2, 1, 0, 0, {64, 48, 32, 32, 32, 32}},
         {"loop points 1 to 2", 1 | 4, 0, 1, 2, {64, 48, 32, 16, 32, 16, 32, 16}},
-        {"loop start beyond the points", 1 | 4, 0, 30, 2, {64, 48, 32, 16, 0, 8, 16, 16}},
+        {"loop start beyond the record's 12 points", 1 | 4, 0, 30, 2, {64, 48, 32, 16, 0, 8, 16, 16}},
+        // Three points count; the loop goes to point 3 (6, 16), which the
+        // record holds, and holds its value from there.
+        {"loop start past the point count", 1 | 4, 0, 3, 1, {64, 48, 16, 16, 16, 16}, 3},
+        {"loop start at the record's last point", 1 | 4, 0, 11, 1, {64, 48, 0, 0, 0, 0}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +182,7 @@ TEST_F(Replay, VolumeEnvelopeSustainLoopAndEnd) {
         ins.volumeSustain = c.sustain;
         ins.volumeLoopStart = c.loopStart;
         ins.volumeLoopEnd = c.loopEnd;
+        ins.volumePointsField = c.pointsField;
         ASSERT_TRUE(steps::Load(m));
         for (size_t t = 0; t < c.volumes.size(); ++t) {
             steps::Tick();
