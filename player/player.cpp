@@ -129,10 +129,10 @@ bool OpenSource(const void* source, uint32_t param, uint32_t flags) {
         gSourceSize = size > 0 ? uint64_t(size) : 0;
         return true;
     }
-    // A resource named by a small integer (an identifier, not a text) is not
-    // in the blob table, which holds names only.
-    if (reinterpret_cast<uintptr_t>(source) < 0x10000) return false;
-    const plat::ResourceBlob* blob = plat::FindResourceBlob(static_cast<const char*>(source));
+    // A resource: source is its name or integer identifier, param the
+    // module handle to search (0: the program itself).
+    const plat::ResourceBlob* blob =
+        plat::FindResourceBlob(static_cast<const char*>(source), reinterpret_cast<const void*>(uintptr_t(param)));
     if (!blob) return false;
     gSourceKind = SourceKind::Memory;
     gSourceBase = static_cast<const uint8_t*>(blob->data);

@@ -102,7 +102,9 @@ void CloseSystemAudio(SystemAudio* device) {
     delete device;
 }
 
-// Executables here carry no resources of their own: only registered blobs.
-const ResourceBlob* FindModuleResource(const char*) { return nullptr; }
+// Executables here carry no resources of their own: only registered blobs,
+// and there are no module handles, so every module is the program itself.
+const ResourceBlob* FindModuleResource(const char*, const void*) { return nullptr; }
+const void* ResourceModuleKey(const void*) { return nullptr; }
 
 }  // namespace plat

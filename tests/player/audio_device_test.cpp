@@ -82,6 +82,13 @@ TEST(Resources, NamedBlobs) {
     }
     EXPECT_EQ(plat::FindResourceBlob("MUSIC")->data, first);
     EXPECT_EQ(plat::FindResourceBlob(nullptr), nullptr);
+
+    // Integer identifiers match identifiers only.
+    plat::ResourceBlob numbered(plat::ResourceId(7), second, 3);
+    EXPECT_EQ(plat::FindResourceBlob(plat::ResourceId(7))->data, second);
+    EXPECT_EQ(plat::FindResourceBlob(plat::ResourceId(8)), nullptr);
+    EXPECT_EQ(plat::FindResourceBlob("7"), nullptr);
+    EXPECT_EQ(plat::FindResourceBlob(plat::ResourceId(0)), nullptr);
 }
 
 }  // namespace
