@@ -13,13 +13,15 @@
 //
 // Device contract: once PlayAudioRing has succeeded, the device plays the
 // ring continuously, wrapping at its end, until CloseAudioDevice, and
-// AudioBytesPlayed reports the bytes it has taken from the ring so far: a
-// 64-bit count that only grows. Bytes counted as played are never read
-// again before the ring comes round, so their owner may rewrite them.
+// AudioBytesPlayed reports the bytes played so far, that is heard, not just
+// handed to the system: a 64-bit count that only grows. Bytes counted as
+// played are never read again before the ring comes round, so their owner
+// may rewrite them.
 //
 // Two outputs:
 //   System  the sound device through SDL2 audio (its callback copies from
-//           the ring at the play position and advances an atomic counter);
+//           the ring at the play position; the count subtracts what SDL
+//           still holds of the last callback's buffer);
 //           SDL_AUDIODRIVER chooses SDL's driver ("disk" captures the bytes).
 //   Null    no sound card: the count advances in real time with TickCount
 //           (and so follows the virtual clock when that is on); nothing is
