@@ -32,6 +32,31 @@ cmp <(tail -c +45 "$WORK/stdout.wav") <(tail -c +45 "$WORK/song.wav" | head -c $
     fail "standard output differs from the file"
 "$T" render-audio "$MODULE" -o /dev/null --seconds 3 || fail "render to /dev/null failed"
 
+# A song that jumps back (B00 on row 1 of its second order) ends there; a
+# pattern loop (E60, E61) that goes back within its pattern does not end it.
+# One channel, no instruments, speed 6 at BPM 125: 5,760 frames a row.
+tiny_xm() {   # tiny_xm FILE "pattern 0 cells" "pattern 1 cells": cells as row:effect:parameter
+    python3 - "$@" <<'PY'
+import struct, sys
+def pattern(spec):
+    cells = [bytes(5)] * 4
+    for item in filter(None, spec.split()):
+        row, effect, parameter = (int(x, 16) for x in item.split(':'))
+        cells[row] = bytes([0, 0, 0, effect, parameter])
+    data = b''.join(cells)
+    return struct.pack('<IBHH', 9, 0, 4, len(data)) + data
+head = b'Extended Module: ' + b'tiny'.ljust(20, b'\0') + b'\x1a' + b'sh'.ljust(20, b'\0') + struct.pack('<H', 0x0104)
+head += struct.pack('<IHHHHHHHH', 276, 2, 0, 1, 2, 0, 1, 6, 125) + bytes([0, 1]).ljust(256, b'\0')
+open(sys.argv[1], 'wb').write(head + pattern(sys.argv[2]) + pattern(sys.argv[3]))
+PY
+}
+tiny_xm "$WORK/back.xm" "" "1:b:0"
+"$T" render-audio "$WORK/back.xm" -o "$WORK/back.wav" --no-loop || fail "no-loop render of a jump back failed"
+[[ $(stat -c %s "$WORK/back.wav") == $((44 + 6 * 5760 * 4)) ]] || fail "a jump back does not end the song"
+tiny_xm "$WORK/loop.xm" "0:e:60 1:e:61" ""
+"$T" render-audio "$WORK/loop.xm" -o "$WORK/loop.wav" --no-loop || fail "no-loop render of a pattern loop failed"
+[[ $(stat -c %s "$WORK/loop.wav") == $((44 + 10 * 5760 * 4)) ]] || fail "a pattern loop ends the song or is not played"
+
 # check-music: one line per rule with its count, then the number of rules;
 # the same as JSON.
 "$T" check-music "$MODULE" >"$WORK/check.txt" || fail "check-music failed"

@@ -157,7 +157,8 @@ void OnRowStart(void* user, uint32_t frameInBlock, uint32_t order, uint32_t patt
 // start again, that is at the first row start that returns to a position
 // already played (the end of the order list going back to the restart
 // position, a Bxx or Dxx jump back), so the last row is heard in full. A
-// pattern loop (E6x) returning within its pattern is not an end.
+// pattern loop (E6x) returning within its pattern is not an end: the rows
+// of its body count as not yet played again.
 struct SongEnd {
     std::vector<bool> played = std::vector<bool>(size_t(xm::kMaxOrders) * xm::kMaxRows);
     int32_t lastOrder = -1, lastRow = -1;
@@ -187,7 +188,11 @@ void OnRowStartUntilRepeat(void* user, uint32_t frameInBlock, uint32_t order, ui
     size_t at = size_t(order % xm::kMaxOrders) * xm::kMaxRows + row % xm::kMaxRows;
     bool patternLoop = int32_t(order) == end->lastOrder && int32_t(row) <= end->lastRow &&
                        RowLoopsBack(end->lastOrder, end->lastRow);
-    if (end->played[at] && !patternLoop) {
+    if (patternLoop) {
+        // The loop's rows play again: they are not yet played for this pass.
+        for (int32_t r = int32_t(row); r <= end->lastRow; ++r)
+            end->played[size_t(order % xm::kMaxOrders) * xm::kMaxRows + size_t(r)] = false;
+    } else if (end->played[at]) {
         end->frame = end->blockStart + frameInBlock;
         return;
     }
