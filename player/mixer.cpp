@@ -384,7 +384,9 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
             }
             if (ramp != 0) run = std::min(run, ramp);
             int64_t delta = backward ? -int64_t(step) : int64_t(step);
-            if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
+            if (ramp == 0 && left == 0 && right == 0)
+                pos += int64_t(run) * delta;   // silent: adds 0 to every frame, so only the position moves
+            else if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
                 RenderSteadyRun(s.data, s.length, pos, delta, out, run, left >> kRampShift, right >> kRampShift);
             else
                 RenderRampRun(s.data, s.length, pos, delta, out, run, left, right, leftStep, rightStep);
