@@ -190,8 +190,9 @@ struct ChannelState {
 
 // Where the next row start continues. Order and row share one 64-bit word
 // so that the host's JumpToOrder stores both at once: a row start never
-// sees the new row without its order.
-struct NextPosition {
+// sees the new row without its order. Aligned as a 64-bit word, so that
+// every compiler accesses it with plain atomic instructions.
+struct alignas(8) NextPosition {
     int32_t order;   // -1 = none
     int32_t row;     // -1 = none
 };
