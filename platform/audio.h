@@ -13,13 +13,15 @@
 //
 // Device contract: once PlayAudioRing has succeeded, the device plays the
 // ring continuously, wrapping at its end, until CloseAudioDevice, and
-// AudioBytesPlayed reports the bytes it has taken from the ring so far: a
-// 64-bit count that only grows. Bytes counted as played are never read
-// again before the ring comes round, so their owner may rewrite them.
+// AudioBytesPlayed reports the bytes played so far, that is heard, not just
+// handed to the system: a 64-bit count that only grows. Bytes counted as
+// played are never read again before the ring comes round, so their owner
+// may rewrite them.
 //
 // Two outputs:
 //   System  the sound device through SDL2 audio (its callback copies from
-//           the ring at the play position and advances an atomic counter);
+//           the ring at the play position; the count subtracts what SDL
+//           still holds of the last callback's buffer);
 //           SDL_AUDIODRIVER chooses SDL's driver ("disk" captures the bytes).
 //   Null    no sound card: the count advances in real time with TickCount
 //           (and so follows the virtual clock when that is on); nothing is
@@ -67,11 +69,20 @@ inline uint32_t PackFrame(int16_t left, int16_t right) {
 // resources of a Windows executable). Blobs are registered before main by
 // static ResourceBlob objects (or at run time, on the main thread, before
 // anything looks them up) and live for the whole process. In the Windows
-// build a name that no blob has is looked up among the executable's own
-// RCDATA resources as well.
+// build a name that no blob has is looked up among the RCDATA resources of
+// the module asked for (the executable by default) as well.
+//
+// A name is either a NUL-terminated text or an integer identifier 1 ...
+// 0xFFFF carried in the pointer itself (ResourceId, as the system's
+// MAKEINTRESOURCE): identifiers match identifiers, texts match texts.
+inline const char* ResourceId(uint16_t id) { return reinterpret_cast<const char*>(uintptr_t(id)); }
+inline bool IsResourceId(const char* name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
+
 struct ResourceBlob {
-    // Registers the blob under `name` (compared byte-wise, case-sensitive).
-    ResourceBlob(const char* name, const void* data, uint32_t size);
+    // Registers the blob under `name` (a text, compared byte-wise and
+    // case-sensitive, or a ResourceId) as a resource of `module` (null: of
+    // the program itself).
+    ResourceBlob(const char* name, const void* data, uint32_t size, const void* module = nullptr);
     ~ResourceBlob();   // unregisters
     ResourceBlob(const ResourceBlob&) = delete;
     ResourceBlob& operator=(const ResourceBlob&) = delete;
@@ -79,10 +90,14 @@ struct ResourceBlob {
     const char* name;
     const void* data;
     uint32_t size;
+    const void* module;   // the system's module handle; null = the program itself
     ResourceBlob* next;   // registration list, newest first
 };
 
-// The blob registered last under `name`, or nullptr.
-const ResourceBlob* FindResourceBlob(const char* name);
+// The blob registered last under `name` (a text or a ResourceId) for
+// `module`, or nullptr. module is a system module handle to search (null:
+// the program itself); where the system has no module handles (the SDL
+// build) every module is the program itself.
+const ResourceBlob* FindResourceBlob(const char* name, const void* module = nullptr);
 
 }  // namespace plat

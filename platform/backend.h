@@ -19,9 +19,14 @@ bool PlaySystemAudio(SystemAudio* device, const std::atomic<uint32_t>* ring, uin
 uint64_t SystemAudioBytesPlayed(SystemAudio* device);
 void CloseSystemAudio(SystemAudio* device);
 
-// A blob the system itself keeps in the executable under `name` (a Windows
-// RCDATA resource), registered on first use so that later lookups find it in
-// the blob list; nullptr when the system has none. Main thread only.
-const ResourceBlob* FindModuleResource(const char* name);
+// A blob the system itself keeps in `module` (null: the executable) under
+// `name`, a text or a ResourceId (a Windows RCDATA resource), registered on
+// first use so that later lookups find it in the blob list; nullptr when the
+// system has none. Main thread only.
+const ResourceBlob* FindModuleResource(const char* name, const void* module);
+// The module handle as the blob list keys it: null for the program itself
+// (also when named by its own handle), and null for every module where the
+// system has no module handles.
+const void* ResourceModuleKey(const void* module);
 
 }  // namespace plat

@@ -15,8 +15,8 @@ ResourceBlob*& Head() {
 }
 }  // namespace
 
-ResourceBlob::ResourceBlob(const char* blobName, const void* blobData, uint32_t blobSize)
-    : name(blobName), data(blobData), size(blobSize), next(Head()) {
+ResourceBlob::ResourceBlob(const char* blobName, const void* blobData, uint32_t blobSize, const void* blobModule)
+    : name(blobName), data(blobData), size(blobSize), module(blobModule), next(Head()) {
     Head() = this;
 }
 
@@ -29,11 +29,19 @@ ResourceBlob::~ResourceBlob() {
     }
 }
 
-const ResourceBlob* FindResourceBlob(const char* name) {
-    if (!name) return nullptr;
+namespace {
+bool SameName(const char* a, const char* b) {
+    if (IsResourceId(a) || IsResourceId(b)) return a == b;
+    return std::strcmp(a, b) == 0;
+}
+}  // namespace
+
+const ResourceBlob* FindResourceBlob(const char* name, const void* module) {
+    if (!name) return nullptr;   // also identifier 0, which names nothing
+    const void* key = ResourceModuleKey(module);
     for (const ResourceBlob* blob = Head(); blob; blob = blob->next)
-        if (std::strcmp(blob->name, name) == 0) return blob;
-    return FindModuleResource(name);
+        if (ResourceModuleKey(blob->module) == key && SameName(blob->name, name)) return blob;
+    return FindModuleResource(name, key);
 }
 
 }  // namespace plat

@@ -10,7 +10,7 @@
 //
 // Thread rule: audio thread only (or the host during the pre-fill and
 // offline rendering). The next order and next row may also be stored by the
-// host (JumpToOrder), so they are written through std::atomic_ref.
+// host (JumpToOrder), so they are written through SetNextPosition.
 #include <algorithm>
 #include <atomic>
 #include <iterator>
@@ -44,10 +44,6 @@ int32_t Wave(uint8_t type, uint8_t position) {
 
 uint8_t High(uint8_t p) { return p >> 4; }
 uint8_t Low(uint8_t p) { return p & 15; }
-
-void StoreNext(int32_t& word, int32_t value) {
-    std::atomic_ref<int32_t>(word).store(value, std::memory_order_relaxed);
-}
 
 // --- Shared procedures ---------------------------------------------------------
 void ApplyVibrato(ChannelState& c) {
@@ -247,19 +243,18 @@ void VolumeSlideMemory(ChannelTick& t, uint8_t p) {
     if (p) t.channel.volumeSlideMemory = p;
 }
 void PositionJump(ChannelTick& t, uint8_t p) {
-    StoreNext(gSong.nextRow, 0);
-    StoreNext(gSong.nextOrder, p < gSong.songLength ? p : 0);
+    SetNextPosition(p < gSong.songLength ? p : 0, 0);
     gJumpedThisRow = true;
 }
 void SetVolume(ChannelTick& t, uint8_t p) { t.channel.volume = p; }
 // The digits are not checked (up to 165); the restart position is not used.
 void PatternBreak(ChannelTick& t, uint8_t p) {
-    StoreNext(gSong.nextRow, High(p) * 10 + Low(p));
-    if (!gJumpedThisRow) StoreNext(gSong.nextOrder, gSong.order + 1 < gSong.songLength ? gSong.order + 1 : 0);
+    int32_t order = gSong.order + 1 < gSong.songLength ? gSong.order + 1 : 0;
+    SetNextPosition(gJumpedThisRow ? kKeepNext : order, High(p) * 10 + Low(p));
 }
 void SetSpeed(ChannelTick& t, uint8_t p) {
     if (p < 32) gSong.speed = p;   // 0 included: every tick is a row start
-    else gSong.samplesPerTick = 120000 / p;
+    else gSong.samplesPerTick = kTickFramesTimesBpm / p;
 }
 void SetGlobalVolume(ChannelTick& t, uint8_t p) { gSong.globalVolume = std::min<int32_t>(p, 64); }
 void GlobalVolumeSlideMemory(ChannelTick& t, uint8_t p) {
@@ -356,7 +351,7 @@ void PatternLoop(ChannelTick& t, uint8_t y) {
     }
     uint8_t count = c.patternLoopCount;
     c.patternLoopCount = count == 0 ? y : uint8_t(count - 1);
-    if (count != 1) StoreNext(gSong.nextRow, c.patternLoopRow);
+    if (count != 1) SetNextPosition(kKeepNext, c.patternLoopRow);
 }
 void TremoloWaveform(ChannelTick& t, uint8_t y) {
     t.channel.waveformControl = uint8_t((t.channel.waveformControl & 0x0F) | (y << 4));
@@ -411,7 +406,7 @@ void Arpeggio(ChannelTick& t, uint8_t p) {
     c.updateFlags |= kUpdatePitch;
     if (k == 0) return;
     int32_t s = k == 1 ? High(p) : Low(p);
-    if (gSong.flags & 1) {
+    if (gSong.flags & kSongLinearFrequencies) {
         c.periodOffset = 64 * s;
     } else {
         int32_t note = c.realNote;   // unsigned here
@@ -546,8 +541,6 @@ constexpr Command kTickExtended[16] = {
     Nothing,        // EF
 };
 
-constexpr uint8_t kExtended = 0xE;
-
 }  // namespace
 
 void BeginRowCommands() { gJumpedThisRow = false; }
@@ -558,13 +551,13 @@ void TickVolumeColumn(ChannelTick& t) { kVolumeColumnTick[High(t.cell.volume)](t
 
 void RowStartEffect(ChannelTick& t) {
     uint8_t effect = t.cell.effect, p = t.cell.parameter;
-    if (effect == kExtended) kRowStartExtended[High(p)](t, Low(p));
+    if (effect == kEffectExtended) kRowStartExtended[High(p)](t, Low(p));
     else if (effect < std::size(kRowStartEffects)) kRowStartEffects[effect](t, p);
 }
 
 void TickEffect(ChannelTick& t) {
     uint8_t effect = t.cell.effect, p = t.cell.parameter;
-    if (effect == kExtended) kTickExtended[High(p)](t, Low(p));
+    if (effect == kEffectExtended) kTickExtended[High(p)](t, Low(p));
     else if (effect < std::size(kTickEffects)) kTickEffects[effect](t, p);
 }
 

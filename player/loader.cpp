@@ -165,8 +165,8 @@ void DecodeSample(SampleRecord& s) {
     // (forward) or the last loop sample (ping-pong), so the mixer's
     // interpolation across the loop end reads the right neighbour.
     uint32_t end = s.loopStart + s.loopLength;   // <= length, and loopLength > 0 when looping
-    if (s.loopType == 1) s.data[end] = s.data[s.loopStart];
-    else if (s.loopType == 2) s.data[end] = s.data[end - 1];
+    if (s.loopType == kLoopForward) s.data[end] = s.data[s.loopStart];
+    else if (s.loopType == kLoopPingPong) s.data[end] = s.data[end - 1];
 }
 
 // Reads an instrument's samples: headers, then data. False to reject.
@@ -208,10 +208,10 @@ bool ReadSamples(InstrumentRecord* ins, uint32_t count, uint32_t headerSize,
 
         if (s.length <= s.loopStart) s.loopStart = s.length;
         if (uint64_t(s.loopStart) + s.loopLength > s.length) s.loopLength = s.length - s.loopStart;
-        if (s.loopType == 0 || s.loopLength == 0) {
+        if (s.loopType == kLoopNone || s.loopLength == 0) {
             s.loopStart = 0;
             s.loopLength = s.length;
-            s.loopType = 0;
+            s.loopType = kLoopNone;
         }
         auto* record = static_cast<SampleRecord*>(
             ModuleAlloc(sizeof(SampleRecord) + (size_t(s.length) + kGuardSamples) * sizeof(int16_t)));
@@ -277,7 +277,7 @@ int32_t LoadModule(uint8_t title[24]) {
     std::memcpy(gSong.orderTable, header + 80, kMaxOrders);
     gSong.globalVolumeSlideMemory = header[69];
     uint32_t bpm = U16(header + 78);
-    gSong.samplesPerTick = int32_t(bpm ? 120000 / bpm : 120000);
+    gSong.samplesPerTick = int32_t(bpm ? kTickFramesTimesBpm / bpm : kTickFramesTimesBpm);
     gSong.globalVolume = 64;
     gSong.speed = U16(header + 76);
 
@@ -301,8 +301,7 @@ int32_t LoadModule(uint8_t title[24]) {
     gSong.tick = 0;
     gSong.samplesLeftInTick = 0;
     gSong.patternDelayTicks = 0;
-    gSong.nextOrder = 0;
-    gSong.nextRow = 0;
+    gSong.next = {0, 0};
 
     uint8_t sampleHeader[kSampleHeaderBytes] = {};
     for (uint32_t i = 0; i < instruments; ++i) {

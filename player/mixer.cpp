@@ -384,7 +384,9 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
             }
             if (ramp != 0) run = std::min(run, ramp);
             int64_t delta = backward ? -int64_t(step) : int64_t(step);
-            if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
+            if (ramp == 0 && left == 0 && right == 0)
+                pos += int64_t(run) * delta;   // silent: adds 0 to every frame, so only the position moves
+            else if (ramp == 0 && (left & (kRampFrames - 1)) == 0 && (right & (kRampFrames - 1)) == 0)
                 RenderSteadyRun(s.data, s.length, pos, delta, out, run, left >> kRampShift, right >> kRampShift);
             else
                 RenderRampRun(s.data, s.length, pos, delta, out, run, left, right, leftStep, rightStep);
@@ -399,10 +401,10 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
 
         // The boundary is reached. A count that fell a little short leaves
         // the position just before it: it is taken as at the boundary.
-        if (s.loopType == 1 && loopLength > 0) {
+        if (s.loopType == kLoopForward && loopLength > 0) {
             if (pos < boundary) pos = boundary;
             pos = loopStart + (pos - loopEnd) % loopLength;   // the fraction carries over
-        } else if (s.loopType == 2 && loopLength > 0) {
+        } else if (s.loopType == kLoopPingPong && loopLength > 0) {
             // Unfold the bounce into one forward coordinate u over two loop
             // lengths: [0, L) forward from the start, [L, 2L) backward from
             // the end; the position is mirrored about the boundary it crossed.

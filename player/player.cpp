@@ -129,10 +129,10 @@ bool OpenSource(const void* source, uint32_t param, uint32_t flags) {
         gSourceSize = size > 0 ? uint64_t(size) : 0;
         return true;
     }
-    // A resource named by a small integer (an identifier, not a text) is not
-    // in the blob table, which holds names only.
-    if (reinterpret_cast<uintptr_t>(source) < 0x10000) return false;
-    const plat::ResourceBlob* blob = plat::FindResourceBlob(static_cast<const char*>(source));
+    // A resource: source is its name or integer identifier, param the
+    // module handle to search (0: the program itself).
+    const plat::ResourceBlob* blob =
+        plat::FindResourceBlob(static_cast<const char*>(source), reinterpret_cast<const void*>(uintptr_t(param)));
     if (!blob) return false;
     gSourceKind = SourceKind::Memory;
     gSourceBase = static_cast<const uint8_t*>(blob->data);
@@ -298,7 +298,7 @@ bool FillBlock(int16_t* direct = nullptr) {
             }
             int32_t n = tickLeft < framesLeft ? tickLeft : framesLeft;
             MixVoices(out, n);
-            elapsed += uint32_t(n) * 20 / 960;
+            elapsed += uint32_t(n) * 1000 / plat::kAudioRate;   // whole ms per run
             out += 2 * n;
             tickLeft -= n;
             framesLeft -= n;
@@ -442,10 +442,8 @@ void ResumeModule() { gPaused.store(0, std::memory_order_relaxed); }
 
 void JumpToOrder(uint16_t order) {
     int32_t target = order < gSong.songLength ? order : 0;   // songLength: written on this thread by the loader
-    // Row first, then the order with release: a row start that takes the new
-    // order (acquire) also sees the row 0 stored before it.
-    std::atomic_ref<int32_t>(gSong.nextRow).store(0, std::memory_order_relaxed);
-    std::atomic_ref<int32_t>(gSong.nextOrder).store(target, std::memory_order_release);
+    // Order and row in one store: a row start sees both or neither.
+    NextPositionWord().store({target, 0}, std::memory_order_relaxed);
 }
 
 void SetMasterVolume(uint32_t level) {

@@ -22,8 +22,10 @@ enum : uint32_t {
     FLAG_NO_LOOP = 8,        // stop at the end of the order list instead of looping
     FLAG_START_PAUSED = 16,  // start with the player paused (silence, song at order 0 row 0)
 };
-// Without bits 0 and 1: source is the resource name (plat::FindResourceBlob),
-// param is unused.
+// Without bits 0 and 1: source is the resource name or integer identifier
+// (plat::FindResourceBlob, plat::ResourceId), param the module handle to
+// search (0: the program itself; param holds 32 bits, so only a module
+// loaded below 4 GB can be named).
 
 // Stops any song, then loads and starts the one given. Returns non-zero when
 // it plays; 0 when anything failed (no output device, unreadable or rejected

@@ -20,12 +20,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/audio.h"
+
 namespace xm {
 
 constexpr int kStepFracBits = 32;       // voice step / position fraction: 2^-32 of a sample
 constexpr int kEnvelopeFracBits = 16;   // envelope value / step: 2^-16 of a unit
 constexpr int kGainShift = 15;          // output gain: 2^-15, unity 1 << kGainShift
 constexpr int kRampShift = 6;           // ramp: 64 frames; current volume 64 x target
+
+// The mix runs at the output rate (plat::kAudioRate frames per second). A
+// tick lasts 2.5 / BPM seconds: kTickFramesTimesBpm / BPM frames (960 at
+// 125 BPM).
+constexpr int32_t kTickFramesTimesBpm = int32_t(plat::kAudioRate) * 5 / 2;
 
 constexpr int kMaxChannels = 64;
 constexpr int kMaxOrders = 256;
@@ -35,6 +42,31 @@ constexpr int kEnvelopePoints = 12;
 constexpr int kSampleHeaderBytes = 40;
 constexpr uint32_t kMaxSampleLength = 4194304;   // samples; this or more is rejected
 constexpr int kGuardSamples = 3;                 // after a sample's last one, for the mixer
+
+// Note bytes of a cell.
+constexpr uint8_t kLastNote = 96;      // 1 ... 96: C-0 ... B-7
+constexpr uint8_t kNoteKeyOff = 97;    // this and above release the note
+
+// Effect numbers of a cell (the letter in the tracker's notation). Only the
+// ones the engine tests outside the command tables are named here.
+enum : uint8_t {
+    kEffectArpeggio = 0x0,                    // 0xy
+    kEffectTonePortamento = 0x3,              // 3xx
+    kEffectVibrato = 0x4,                     // 4xy
+    kEffectTonePortamentoVolumeSlide = 0x5,   // 5xy
+    kEffectVibratoVolumeSlide = 0x6,          // 6xy
+    kEffectTremolo = 0x7,                     // 7xy
+    kEffectPositionJump = 0xB,                // Bxx
+    kEffectPatternBreak = 0xD,                // Dxx
+    kEffectExtended = 0xE,                    // Exy: x selects, y is the parameter
+    kEffectKeyOff = 0x14,                     // Kxx
+};
+
+// Sample loop types (SampleRecord::loopType).
+enum : uint8_t { kLoopNone = 0, kLoopForward = 1, kLoopPingPong = 2 };
+
+// Song flags (SongState::flags).
+constexpr uint16_t kSongLinearFrequencies = 1;   // linear frequency table, else Amiga periods
 
 // One unpacked pattern cell, 5 bytes as stored.
 struct Cell {
@@ -62,7 +94,7 @@ struct SampleRecord {
     uint8_t panning;       // 0 ... 255, 128 = centre
     int8_t relativeNote;   // semitones
     uint8_t packing;       // 0xAD = 4-bit delta-table packed in the file
-    uint8_t loopType;      // 0 none, 1 forward, 2 ping-pong, 3 (as stored)
+    uint8_t loopType;      // kLoopNone, kLoopForward, kLoopPingPong, or 3 (as stored)
     int16_t* data;         // length + kGuardSamples samples; the first guard holds the loop guard
 };
 
@@ -156,11 +188,21 @@ struct ChannelState {
     uint8_t finePortamentoUp, finePortamentoDown;
 };
 
+// Where the next row start continues. Order and row share one 64-bit word
+// so that the host's JumpToOrder stores both at once: a row start never
+// sees the new row without its order. Aligned as a 64-bit word, so that
+// every compiler accesses it with plain atomic instructions.
+struct alignas(8) NextPosition {
+    int32_t order;   // -1 = none
+    int32_t row;     // -1 = none
+};
+static_assert(sizeof(NextPosition) == 8 && std::atomic_ref<NextPosition>::is_always_lock_free);
+
 // The song record. It is module-level (gSong), not in the module heap.
 // Rule: written by the loader on the host's thread before the audio thread
-// starts, then by the audio thread only; nextOrder and nextRow may also be
-// stored by the host (JumpToOrder) at any time, so every access to those two
-// goes through std::atomic_ref.
+// starts, then by the audio thread only; next may also be stored by the
+// host (JumpToOrder) at any time, so every access to it goes through
+// std::atomic_ref<NextPosition> (NextPositionWord).
 struct SongState {
     PatternEntry* patterns;        // patternSlots entries
     InstrumentRecord* instruments; // instrumentCount entries
@@ -171,22 +213,40 @@ struct SongState {
     int32_t order;
     int32_t row;
     int32_t patternDelayTicks;     // extra ticks of this row (EEx)
-    alignas(std::atomic_ref<int32_t>::required_alignment) int32_t nextOrder;   // -1 = none
-    alignas(std::atomic_ref<int32_t>::required_alignment) int32_t nextRow;     // -1 = none
+    alignas(std::atomic_ref<NextPosition>::required_alignment) NextPosition next;
     int32_t channels;              // 1 ... 64
     Voice* voices;                 // 2 x channels
     ChannelState* channelStates;   // channels
-    int32_t samplesPerTick;        // frames per tick at 48 kHz: 120,000 / BPM
+    int32_t samplesPerTick;        // frames per tick: kTickFramesTimesBpm / BPM
     int32_t songLength;            // 1 ... 256 order positions
     int32_t restartPosition;
     int32_t patternSlots;          // max(file's patterns, highest order + 1)
     int32_t instrumentCount;       // 0 ... 255
-    uint16_t flags;                // bit 0: linear frequency table
+    uint16_t flags;                // kSongLinearFrequencies
     uint8_t orderTable[kMaxOrders];
     uint8_t globalVolumeSlideMemory;   // Hxy; starts as the high byte of the file's channel count
 };
 
 extern SongState gSong;
+
+// The song's next position as one atomic word. Relaxed ordering is enough
+// for every access: the word carries only its own two values.
+inline std::atomic_ref<NextPosition> NextPositionWord() { return std::atomic_ref<NextPosition>(gSong.next); }
+// Changes the next position from the audio thread (commands, the row end):
+// each half given as kKeepNext stays; with onlyWhereNone a half that is
+// already set (by a command of this row, or by the host) keeps its value.
+// Done as one compare-exchange, so a host store is never half overwritten.
+constexpr int32_t kKeepNext = -2;
+inline void SetNextPosition(int32_t order, int32_t row, bool onlyWhereNone = false) {
+    std::atomic_ref<NextPosition> word = NextPositionWord();
+    NextPosition seen = word.load(std::memory_order_relaxed);
+    NextPosition wanted;
+    do {
+        wanted = seen;
+        if (order != kKeepNext && (!onlyWhereNone || seen.order == -1)) wanted.order = order;
+        if (row != kKeepNext && (!onlyWhereNone || seen.row == -1)) wanted.row = row;
+    } while (!word.compare_exchange_weak(seen, wanted, std::memory_order_relaxed));
+}
 
 // The empty sample: all zero, three zero guard samples; a voice given it
 // plays silence and goes idle at once.

@@ -4,11 +4,11 @@
 // effects.cpp; this file calls them through its dispatch.
 //
 // Thread rule: audio thread only (or the host during the pre-fill and
-// offline rendering). gSong.nextOrder and gSong.nextRow are also stored by
-// the host's JumpToOrder, so they are accessed through std::atomic_ref: the
-// row start takes each with an exchange, and the row end offers its next
-// position only where the word is still -1, so a jump stored in between is
-// never overwritten.
+// offline rendering). gSong.next (order and row in one word) is also stored
+// by the host's JumpToOrder, so it is accessed through std::atomic_ref: the
+// row start takes both halves with one exchange, and the row end offers its
+// next position only where a half is still -1, so a jump stored in between
+// is never overwritten.
 //
 // Fixed point here: envelope value and step are 16.16 (kEnvelopeFracBits);
 // the fade volume is 0 ... 65,536 (1.0 = 1 << 16); the voice step is 32.32
@@ -19,8 +19,9 @@
 //   - a row at or beyond its pattern's row count (Dxx, E6x from another
 //     pattern) reads as empty cells, and the row end then moves on to the
 //     next order;
-//   - envelope point counts above 12 count as 12; a loop whose start point is
-//     not one of those points is not taken;
+//   - envelope point counts above 12 count as 12; a loop start at or beyond
+//     the point count but within the record's 12 points is taken (it reads
+//     the record's remaining points), one beyond the record is not;
 //   - a channel whose instrument does not exist reads kEmptyInstrument;
 //   - slides toward lower pitches stop at a period of 2^24 (effects.cpp),
 //     far below any audible pitch, rather than overflow.
@@ -41,7 +42,6 @@ namespace {
 
 constexpr int32_t kFadeUnity = 1 << 16;        // fade volume 1.0
 constexpr int32_t kLinearBase = 7680;           // linear period of real note 0, finetune 0
-constexpr int32_t kOutputRate = 48000;          // frames per second
 constexpr uint32_t kAmigaClock = 14317456;      // Amiga frequency = clock / period
 constexpr int32_t kMinFrequency = 40;           // Hz for a period that is 0 or less
 const Cell kEmptyCell = {};
@@ -72,17 +72,6 @@ int32_t AmigaPeriod(int32_t note) {
     return kAmiga.period[note - kAmigaLowestNote];
 }
 
-std::atomic_ref<int32_t> NextOrder() { return std::atomic_ref<int32_t>(gSong.nextOrder); }
-std::atomic_ref<int32_t> NextRow() { return std::atomic_ref<int32_t>(gSong.nextRow); }
-
-// Stores value into a next-position word that holds -1; a word already set
-// (by a command of this row or by the host) keeps its value. Relaxed: the
-// word carries only its own value.
-void Offer(std::atomic_ref<int32_t> word, int32_t value) {
-    int32_t none = -1;
-    word.compare_exchange_strong(none, value, std::memory_order_relaxed);
-}
-
 const PatternEntry* PatternOfOrder(int32_t order) {
     if (order < 0 || order >= gSong.songLength) return nullptr;
     int32_t pattern = gSong.orderTable[order];
@@ -101,18 +90,16 @@ const Cell* CurrentRowCells() {
 // of the order list (song end without looping; the restart position, or
 // order 0 when that lies beyond the song, with looping).
 bool AdvancePosition(bool noLoop) {
-    if (NextRow().load(std::memory_order_relaxed) != -1) return true;   // set during the row
+    if (NextPositionWord().load(std::memory_order_relaxed).row != -1) return true;   // set during the row
     const PatternEntry* pattern = PatternOfOrder(gSong.order);
     if (pattern && gSong.row + 1 < pattern->rows) {
-        Offer(NextRow(), gSong.row + 1);
+        SetNextPosition(kKeepNext, gSong.row + 1, true);
     } else if (gSong.order + 1 < gSong.songLength) {
-        Offer(NextOrder(), gSong.order + 1);
-        Offer(NextRow(), 0);
+        SetNextPosition(gSong.order + 1, 0, true);
     } else if (noLoop) {
         return false;
     } else {
-        Offer(NextOrder(), gSong.restartPosition < gSong.songLength ? gSong.restartPosition : 0);
-        Offer(NextRow(), 0);
+        SetNextPosition(gSong.restartPosition < gSong.songLength ? gSong.restartPosition : 0, 0, true);
     }
     return true;
 }
@@ -181,7 +168,7 @@ void EnvelopeStep(Envelope e, uint8_t keyOffCount) {
         return;
     }
     // The tick has reached point [point].
-    if ((e.type & kEnvelopeLoop) && e.point == e.loopEnd && e.loopStart < e.count) {
+    if ((e.type & kEnvelopeLoop) && e.point == e.loopEnd && e.loopStart < kEnvelopePoints) {
         e.point = e.loopStart;
         e.tick = e.points[e.point].x;
     }
@@ -192,10 +179,13 @@ void EnvelopeStep(Envelope e, uint8_t keyOffCount) {
         return;
     }
     if ((e.type & kEnvelopeSustain) && e.point == e.sustain && keyOffCount == 0) return;   // held
-    ++e.point;   // at most count - 1: the last point ended above
-    const EnvelopePoint& next = e.points[e.point];
+    ++e.point;   // at most 12: only a loop start beyond the count passes count - 1
     e.value = ToFixed(reached.y);
-    e.step = Slope(reached.y, next.y, reached.x, next.x);
+    e.step = 0;   // past the record's last point the value holds
+    if (e.point < kEnvelopePoints) {
+        const EnvelopePoint& next = e.points[e.point];
+        e.step = Slope(reached.y, next.y, reached.x, next.x);
+    }
     ++e.tick;
 }
 
@@ -236,7 +226,7 @@ void SetTargets(Voice& v) {
 uint32_t Frequency(const ChannelState& c) {
     int64_t total = int64_t(c.period) + c.periodOffset;
     if (total <= 0) return kMinFrequency;
-    if (gSong.flags & 1) {
+    if (gSong.flags & kSongLinearFrequencies) {
         // The offset raises the pitch here (and lowers it in the Amiga table).
         int64_t exponent = std::clamp<int64_t>(4608 - int64_t(c.period) + c.periodOffset, -64 * 768, 12 * 768);
         return uint32_t(std::nearbyint(8363.0 * std::exp2(double(exponent) / 768.0)));
@@ -292,14 +282,14 @@ void UpdateVoice(ChannelState& c, const SampleRecord& sample, const InstrumentRe
         SetTargets(*v);
     }
     uint32_t frequency = Frequency(c);
-    v->stepInteger = frequency / kOutputRate;
-    v->stepFraction = uint32_t((uint64_t(frequency % kOutputRate) << kStepFracBits) / kOutputRate);
+    v->stepInteger = frequency / plat::kAudioRate;
+    v->stepFraction = uint32_t((uint64_t(frequency % plat::kAudioRate) << kStepFracBits) / plat::kAudioRate);
 }
 
 // --- Row start and later ticks -------------------------------------------------------
 void RowStartChannel(ChannelState& c, const Cell& cell) {
-    bool tonePortamento = cell.effect == 3 || cell.effect == 5;
-    bool hasNote = cell.note >= 1 && cell.note <= 96;
+    bool tonePortamento = cell.effect == kEffectTonePortamento || cell.effect == kEffectTonePortamentoVolumeSlide;
+    bool hasNote = cell.note >= 1 && cell.note <= kLastNote;
     if (!tonePortamento) {
         if (cell.instrument != 0) c.instrumentIndex = uint8_t(cell.instrument - 1);
         if (hasNote) c.noteIndex = uint8_t(cell.note - 1);
@@ -310,7 +300,7 @@ void RowStartChannel(ChannelState& c, const Cell& cell) {
     ChannelTick t{c, cell, sample, loaded, ins, 0, c.period, c.volume, c.panning};
 
     // Leaving a tremolo keeps the volume it had reached.
-    if (cell.effect != 7 && c.previousEffect == 7) c.volume += c.volumeOffset;
+    if (cell.effect != kEffectTremolo && c.previousEffect == kEffectTremolo) c.volume += c.volumeOffset;
     c.previousEffect = cell.effect;
     c.volumeOffset = 0;
     c.periodOffset = 0;
@@ -336,7 +326,7 @@ void RowStartChannel(ChannelState& c, const Cell& cell) {
         c.updateFlags |= kUpdateVolume | kUpdatePanning;
     }
     RowStartVolumeColumn(t);
-    if (cell.note >= 97 || cell.effect == 0x14) ++c.keyOffCount;   // 256 key-offs wrap to "not released"
+    if (cell.note >= kNoteKeyOff || cell.effect == kEffectKeyOff) ++c.keyOffCount;   // 256 key-offs wrap to "not released"
     RunEnvelopes(c, ins, true);
     if (c.keyOffCount != 0) c.fadeVolume = std::max(c.fadeVolume - ins.fadeout, 0);
     RowStartEffect(t);
@@ -362,12 +352,9 @@ void TickChannel(ChannelState& c, const Cell& cell) {
 }
 
 bool RowStart(bool noLoop) {
-    // Acquire pairs with JumpToOrder's release: the row 0 it stored first is
-    // seen together with its order.
-    int32_t order = NextOrder().exchange(-1, std::memory_order_acquire);
-    int32_t row = NextRow().exchange(-1, std::memory_order_relaxed);
-    if (order >= 0) gSong.order = order;
-    if (row >= 0) gSong.row = row;
+    NextPosition next = NextPositionWord().exchange({-1, -1}, std::memory_order_relaxed);
+    if (next.order >= 0) gSong.order = next.order;
+    if (next.row >= 0) gSong.row = next.row;
     BeginRowCommands();
     const Cell* cells = CurrentRowCells();
     for (int32_t ch = 0; ch < gSong.channels; ++ch)
@@ -379,7 +366,7 @@ bool RowStart(bool noLoop) {
 
 // --- Helpers shared with the commands ---------------------------------------------
 int32_t NotePeriod(int32_t realNote, int32_t finetune) {
-    if (gSong.flags & 1) return kLinearBase - realNote * 64 - finetune / 2;
+    if (gSong.flags & kSongLinearFrequencies) return kLinearBase - realNote * 64 - finetune / 2;
     int32_t n = realNote, m = realNote + 1, f = finetune;
     if (finetune < 0) {
         m = realNote - 1;

@@ -94,23 +94,42 @@ void CloseSystemAudio(SystemAudio* device) {
 }
 
 // ---------------------------------------------------------------------------
-// RCDATA resources of the executable (linked in from a .rc file). A resource
-// stays mapped for the life of the process, so its blob may too. Resource
-// names are case-insensitive to the system, which keeps them in capitals.
-const ResourceBlob* FindModuleResource(const char* name) {
-    if (!name || !*name) return nullptr;
+// RCDATA resources of a module (the executable's are linked in from a .rc
+// file). A resource stays mapped while its module is loaded, so its blob
+// may stay registered. Resource names are case-insensitive to the system,
+// which keeps them in capitals; identifiers are kept as they are.
+const ResourceBlob* FindModuleResource(const char* name, const void* moduleKey) {
+    if (!name || (!IsResourceId(name) && !*name)) return nullptr;
     HMODULE module = GetModuleHandleA(nullptr);
+    if (moduleKey) {
+        // Only a module that is loaded: its handle is its base address, so
+        // the module holding that address must be the same one.
+        HMODULE holder = nullptr;
+        if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                static_cast<const char*>(moduleKey), &holder) ||
+            holder != HMODULE(moduleKey))
+            return nullptr;
+        module = holder;
+    }
     HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(10));   // RT_RCDATA
     if (!found) return nullptr;
     DWORD size = SizeofResource(module, found);
     HGLOBAL loaded = LoadResource(module, found);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data) return nullptr;
-    size_t length = std::strlen(name);
-    char* kept = new (std::nothrow) char[length + 1];
-    if (!kept) return nullptr;
-    std::memcpy(kept, name, length + 1);
-    return new (std::nothrow) ResourceBlob(kept, data, uint32_t(size));   // registered for later lookups
+    const char* kept = name;
+    if (!IsResourceId(name)) {
+        size_t length = std::strlen(name);
+        char* copy = new (std::nothrow) char[length + 1];
+        if (!copy) return nullptr;
+        std::memcpy(copy, name, length + 1);
+        kept = copy;
+    }
+    return new (std::nothrow) ResourceBlob(kept, data, uint32_t(size), moduleKey);   // registered for later lookups
+}
+
+const void* ResourceModuleKey(const void* module) {
+    return module == GetModuleHandleA(nullptr) ? nullptr : module;
 }
 
 }  // namespace plat

@@ -47,6 +47,13 @@ printf 'HELLO FROM A NEW INTRO' >"$WORK/text.txt"
 printf 'abc' >"$WORK/lower.txt"
 "$T" import "$INPUT" SCR2TXT "$WORK/lower.txt" -o "$WORK/lower" 2>"$WORK/warn.txt" || fail "import with a warning failed"
 grep -q "no glyph" "$WORK/warn.txt" || fail "no warning for characters without glyphs"
+# A module: where it sounds different than in a tracker, one warning per
+# rule, on import and in show.
+MODULE="$(dirname "$0")/../../assets/music.xm"
+"$T" import "$INPUT" MUSIDAT "$MODULE" -o "$WORK/music" 2>"$WORK/warn.txt" || fail "import of a module failed"
+grep -q "warning: .*music.xm: vibrato: .* places: order" "$WORK/warn.txt" || fail "no vibrato warning on import"
+grep -q "warning: .*rules of the intro's player" "$WORK/warn.txt" || fail "no count of rules on import"
+"$T" show "$WORK/music" | grep -q "^  warning: arpeggio: " || fail "show has no arpeggio warning"
 
 # export, then build: byte-identical.
 "$T" export "$WORK/imported2" "$WORK/folder" || fail "export failed"

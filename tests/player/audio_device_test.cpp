@@ -55,6 +55,39 @@ TEST(AudioDevice, DiskCaptureHoldsTheRingInALoop) {
         ASSERT_EQ(captured[start + k], ring[k % kRingFrames].load()) << "frame " << k;
 }
 
+// The count is what has been heard, not what SDL has taken: it rises through
+// each 4,096-byte callback buffer as the buffer plays, rather than by whole
+// buffers when SDL takes them, and never runs ahead of real time. The disk
+// driver here waits 30 ms per 21.3 ms buffer, so it plays slower than real
+// time.
+TEST(AudioDevice, SdlCountFollowsWhatIsHeard) {
+    std::string path = ::testing::TempDir() + "audio_heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "30", 1);
+    plat::SelectAudioOutput(plat::AudioOutput::System);
+    static std::atomic<uint32_t> ring[kRingFrames];
+    plat::AudioDevice* device = plat::OpenAudioDevice();
+    ASSERT_NE(device, nullptr);
+    uint32_t start = plat::TickCount();
+    ASSERT_TRUE(plat::PlayAudioRing(device, ring, kRingFrames));
+    uint64_t last = 0;
+    int withinBuffer = 0;
+    for (int i = 0; i < 200; ++i) {
+        uint64_t played = plat::AudioBytesPlayed(device);
+        uint64_t heardAtMost = uint64_t(plat::TickCount() - start + 2) * 192;   // 2 ms of timer rounding
+        EXPECT_LE(played, heardAtMost) << "poll " << i;
+        EXPECT_GE(played, last);
+        withinBuffer += played % 4096 != 0;
+        last = played;
+        plat::SleepMs(1);
+    }
+    plat::CloseAudioDevice(device);
+    std::remove(path.c_str());
+    EXPECT_GT(last, 0u);
+    EXPECT_GT(withinBuffer, 20) << "the count moves by whole callback buffers";
+}
+
 TEST(AudioDevice, NullOutputFollowsTheClock) {
     plat::SetVirtualClock(true, 0xFFFFFFF0u);   // wraps while playing
     plat::SelectAudioOutput(plat::AudioOutput::Null);
@@ -82,6 +115,13 @@ TEST(Resources, NamedBlobs) {
     }
     EXPECT_EQ(plat::FindResourceBlob("MUSIC")->data, first);
     EXPECT_EQ(plat::FindResourceBlob(nullptr), nullptr);
+
+    // Integer identifiers match identifiers only.
+    plat::ResourceBlob numbered(plat::ResourceId(7), second, 3);
+    EXPECT_EQ(plat::FindResourceBlob(plat::ResourceId(7))->data, second);
+    EXPECT_EQ(plat::FindResourceBlob(plat::ResourceId(8)), nullptr);
+    EXPECT_EQ(plat::FindResourceBlob("7"), nullptr);
+    EXPECT_EQ(plat::FindResourceBlob(plat::ResourceId(0)), nullptr);
 }
 
 }  // namespace

@@ -82,6 +82,40 @@ void Hammer(plat::AudioOutput output, int rounds) {
     EXPECT_STREQ(xm::GetModuleTitle(), "");
 }
 
+// A jump stored while row starts run is taken whole: every row start is
+// either the jump's target (order 0, row 0) or the next order of a song of
+// one-row patterns. A row start that took the jump's row without its order
+// would repeat the order it was on.
+TEST(PlayerConcurrency, JumpToOrderIsTakenWhole) {
+    const std::vector<uint8_t> song = Song(200, 1, "jumps");
+    ASSERT_NE(xm::StartRender(song.data(), uint32_t(song.size()), xm::FLAG_FROM_MEMORY), 0u);
+    struct Seen {
+        int32_t lastOrder = -1;
+        int rowStarts = 0, torn = 0;
+    } seen;
+    xm::SetRowStartHook(
+        [](void* user, uint32_t, uint32_t order, uint32_t, uint32_t row) {
+            Seen& s = *static_cast<Seen*>(user);
+            bool whole = row == 0 && (order == 0 || int32_t(order) == s.lastOrder + 1);
+            s.torn += !whole;
+            s.lastOrder = int32_t(order);
+            ++s.rowStarts;
+        },
+        &seen);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        while (!done.load(std::memory_order_relaxed)) xm::JumpToOrder(0);
+    });
+    static int16_t block[2 * xm::kBlockFrames];
+    for (int i = 0; i < 4000; ++i) ASSERT_NE(xm::RenderBlock(block), 0u);
+    done.store(true, std::memory_order_relaxed);
+    host.join();
+    xm::SetRowStartHook(nullptr, nullptr);
+    xm::StopModule();
+    EXPECT_GT(seen.rowStarts, 4000);
+    EXPECT_EQ(seen.torn, 0) << "of " << seen.rowStarts << " row starts";
+}
+
 TEST(PlayerConcurrency, HostOperationsWhileTheAudioThreadPlays) {
     Hammer(plat::AudioOutput::Null, 300);
 }

@@ -76,8 +76,8 @@ TEST_F(LoaderTest, FreshRecordsAfterLoading) {
     EXPECT_EQ(song.speed, 5);
     EXPECT_EQ(song.globalVolume, 64);
     EXPECT_EQ(song.flags, 1);
-    EXPECT_EQ(song.nextOrder, 0);
-    EXPECT_EQ(song.nextRow, 0);
+    EXPECT_EQ(song.next.order, 0);
+    EXPECT_EQ(song.next.row, 0);
     for (int c = 0; c < song.channels; ++c) {
         const xm::ChannelState& ch = song.channelStates[c];
         EXPECT_EQ(ch.currentVoice, &song.voices[2 * c]);
@@ -449,10 +449,14 @@ TEST_F(LoaderTest, MemoryFileAndResourceSourcesAgree) {
     plat::ResourceBlob blob("TUNE", bytes.data(), uint32_t(bytes.size()));
     ASSERT_NE(xm::StartRender("TUNE", 0, 0), 0u);
     EXPECT_EQ(Data(SampleOf(2), 30000), fromMemory);
+    // A resource named by an integer identifier.
+    plat::ResourceBlob numbered(plat::ResourceId(101), bytes.data(), uint32_t(bytes.size()));
+    ASSERT_NE(xm::StartRender(plat::ResourceId(101), 0, 0), 0u);
+    EXPECT_EQ(Data(SampleOf(2), 30000), fromMemory);
 
     // Sources that cannot be opened fail at once.
     EXPECT_EQ(xm::StartRender("NO SUCH TUNE", 0, 0), 0u);
-    EXPECT_EQ(xm::StartRender(reinterpret_cast<const void*>(uintptr_t(101)), 0, 0), 0u);
+    EXPECT_EQ(xm::StartRender(plat::ResourceId(102), 0, 0), 0u);
     EXPECT_EQ(xm::StartRender((path + ".missing").c_str(), 0, xm::FLAG_FROM_FILE), 0u);
     // Bit 0 is tested before bit 1: both set reads memory.
     EXPECT_NE(xm::StartRender(bytes.data(), uint32_t(bytes.size()), xm::FLAG_FROM_MEMORY | xm::FLAG_FROM_FILE), 0u);

@@ -159,13 +159,18 @@ TEST_F(Replay, VolumeEnvelopeSustainLoopAndEnd) {
         const char* name;
         uint8_t type, sustain, loopStart, loopEnd;
         std::vector<int> volumes;   // envelope volume after each tick from the note
+        int pointsField = -1;       // -1: all four points count
     };
-    // Points (0, 64) (2, 32) (4, 0) (6, 16).
+    // Points (0, 64) (2, 32) (4, 0) (6, 16); the record's points 4 ... 11 are (0, 0).
     const Case cases[] = {
         {"plain", 1, 0, 0, 0, {64, 48, 32, 16, 0, 8, 16, 16, 16}},
         {"sustain at point 1", 1 | 2, 1, 0, 0, {64, 48, 32, 32, 32, 32}},
         {"loop points 1 to 2", 1 | 4, 0, 1, 2, {64, 48, 32, 16, 32, 16, 32, 16}},
-        {"loop start beyond the points", 1 | 4, 0, 30, 2, {64, 48, 32, 16, 0, 8, 16, 16}},
+        {"loop start beyond the record's 12 points", 1 | 4, 0, 30, 2, {64, 48, 32, 16, 0, 8, 16, 16}},
+        // Three points count; the loop goes to point 3 (6, 16), which the
+        // record holds, and holds its value from there.
+        {"loop start past the point count", 1 | 4, 0, 3, 1, {64, 48, 16, 16, 16, 16}, 3},
+        {"loop start at the record's last point", 1 | 4, 0, 11, 1, {64, 48, 0, 0, 0, 0}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +182,7 @@ TEST_F(Replay, VolumeEnvelopeSustainLoopAndEnd) {
         ins.volumeSustain = c.sustain;
         ins.volumeLoopStart = c.loopStart;
         ins.volumeLoopEnd = c.loopEnd;
+        ins.volumePointsField = c.pointsField;
         ASSERT_TRUE(steps::Load(m));
         for (size_t t = 0; t < c.volumes.size(); ++t) {
             steps::Tick();
@@ -251,15 +257,15 @@ TEST_F(Replay, EffectCommands) {
          [] { EXPECT_EQ(Channel(0).period, 4608 - 5 * 20 + 2 * 20); }},
         {"B03 then D10 in one row: order 3, row 10",
          {{0, 0, Fx(0xB, 3)}, {0, 1, Fx(0xD, 0x10)}}, 1,
-         [] { EXPECT_EQ(gSong.nextOrder, 3); EXPECT_EQ(gSong.nextRow, 10); },
+         [] { EXPECT_EQ(gSong.next.order, 3); EXPECT_EQ(gSong.next.row, 10); },
          [](xmw::Module& m) { m.orders = {0, 0, 0, 0}; }},
         {"D10 then B03 in one row: order 3, row 0",
          {{0, 0, Fx(0xD, 0x10)}, {0, 1, Fx(0xB, 3)}}, 1,
-         [] { EXPECT_EQ(gSong.nextOrder, 3); EXPECT_EQ(gSong.nextRow, 0); },
+         [] { EXPECT_EQ(gSong.next.order, 3); EXPECT_EQ(gSong.next.row, 0); },
          [](xmw::Module& m) { m.orders = {0, 0, 0, 0}; }},
         {"D00 on the last order continues at order 0 whatever the restart position",
          {{0, 0, Fx(0xD, 0)}}, 1,
-         [] { EXPECT_EQ(gSong.nextOrder, 0); EXPECT_TRUE(steps::Tick(true)); },
+         [] { EXPECT_EQ(gSong.next.order, 0); EXPECT_TRUE(steps::Tick(true)); },
          [](xmw::Module& m) { m.orders = {0}; m.restart = 0; m.tempo = 1; }},
         {"E62 without E60 plays rows 0 ... 2 three times",
          {{2, 0, Fx(0xE, 0x62)}}, 10,

@@ -211,6 +211,22 @@ TEST(Win32Resources, RcDataAsBlobsAndModuleSource) {
     ASSERT_NE(xm::StartRender("TUNE", 0, 0), 0u);
     EXPECT_EQ(std::string(xm::GetModuleTitle()), fromMemory);
     EXPECT_FALSE(fromMemory.empty());
+
+    // By integer identifier, and in the module that param names.
+    const plat::ResourceBlob* numbered = plat::FindResourceBlob(plat::ResourceId(101));
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_EQ(numbered->size, tune->size);
+    ASSERT_NE(xm::StartRender(MAKEINTRESOURCEA(101), 0, 0), 0u);
+    EXPECT_EQ(std::string(xm::GetModuleTitle()), fromMemory);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    ASSERT_NE(kernel, nullptr);
+    if (uintptr_t(kernel) <= 0xFFFFFFFFu) {
+        EXPECT_EQ(xm::StartRender("TUNE", uint32_t(uintptr_t(kernel)), 0), 0u) << "kernel32 holds no TUNE";
+    }
+    EXPECT_EQ(plat::FindResourceBlob("TUNE", kernel), nullptr) << "kernel32 holds no TUNE";
+    EXPECT_EQ(plat::FindResourceBlob("TUNE", reinterpret_cast<const void*>(uintptr_t(0x1230))), nullptr)
+        << "a handle that is no loaded module";
+    EXPECT_EQ(plat::FindResourceBlob("TUNE", GetModuleHandleA(nullptr)), tune) << "the program's own handle";
     xm::StopModule();
 }
 

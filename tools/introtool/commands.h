@@ -15,5 +15,8 @@ Status ImportSlot(const std::string& intro, const std::string& slot, const std::
 Status ExtractSlot(const std::string& intro, const std::string& slot, const std::string& file);
 Status ExportIntro(const std::string& intro, const std::string& folder);
 Status BuildIntro(const std::string& folder, const std::string& out, const std::string& base);
+// Lists every place where the intro's player makes an XM module sound
+// different than a tracker, one line per rule with its count (or JSON).
+Status CheckMusicFile(const std::string& file, bool json);
 
 }  // namespace tool

@@ -87,12 +87,20 @@ int main(int argc, char** argv) {
     renderAudio->add_option("FILE", audio.module, "the .xm module")->required();
     renderAudio->add_option("-o,--output", audio.out, "the .wav file, - for standard output")->required();
     renderAudio->add_option("--seconds", audio.seconds, "length (default: to the song's end with --no-loop, else 60)");
-    renderAudio->add_flag("--no-loop", audio.noLoop, "end at the end of the order list");
+    renderAudio->add_flag("--no-loop", audio.noLoop, "end where the song would start again (after its last row, or at a jump back)");
     renderAudio->add_option("--rows", audio.rows, "also write the row timeline (frame, order, pattern, row) as TSV");
     renderAudio->callback([&] {
         audio.progress = isatty(2) && audio.out != "-";
         status = RenderAudio(audio);
     });
+
+    std::string musicFile;
+    bool musicJson = false;
+    CLI::App* checkMusic = app.add_subcommand(
+        "check-music", "List where an XM module will sound different in the intro than in a tracker, and why");
+    checkMusic->add_option("FILE", musicFile, "the .xm module")->required();
+    checkMusic->add_flag("--json", musicJson, "print JSON");
+    checkMusic->callback([&] { status = CheckMusicFile(musicFile, musicJson); });
 
     try {
         app.parse(argc, argv);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "player/player.h"
 #include "player/records.h"
 #include "tools/configtext/configtext.h"
@@ -28,7 +29,6 @@ namespace tool {
 
 namespace {
 
-constexpr uint32_t kRate = 48000;
 constexpr double kDefaultSeconds = 60;
 constexpr double kMaxSeconds = 3600;   // a no-loop song that jumps back never ends
 
@@ -61,8 +61,8 @@ std::vector<uint8_t> WavHeader(uint64_t frames) {
     PutLe(h, 16, 4);
     PutLe(h, 1, 2);            // PCM
     PutLe(h, 2, 2);            // channels
-    PutLe(h, kRate, 4);
-    PutLe(h, kRate * 4, 4);    // bytes per second
+    PutLe(h, plat::kAudioRate, 4);
+    PutLe(h, plat::kAudioRate * 4, 4);    // bytes per second
     PutLe(h, 4, 2);            // bytes per frame
     PutLe(h, 16, 2);           // bits
     for (char c : std::string("data")) h.push_back(uint8_t(c));
@@ -152,6 +152,56 @@ void OnRowStart(void* user, uint32_t frameInBlock, uint32_t order, uint32_t patt
     t->text.append(line, size_t(n));
 }
 
+// --- Song end of a render without looping ----------------------------------------
+// A tracker's rule, not the intro player's: the song ends where it would
+// start again, that is at the first row start that returns to a position
+// already played (the end of the order list going back to the restart
+// position, a Bxx or Dxx jump back), so the last row is heard in full. A
+// pattern loop (E6x) returning within its pattern is not an end: the rows
+// of its body count as not yet played again.
+struct SongEnd {
+    std::vector<bool> played = std::vector<bool>(size_t(xm::kMaxOrders) * xm::kMaxRows);
+    int32_t lastOrder = -1, lastRow = -1;
+    uint64_t blockStart = 0;              // frames rendered before the block being filled
+    uint64_t frame = UINT64_MAX;          // where the song ends; UINT64_MAX until found
+    Timeline* timeline = nullptr;         // also fed, when the row timeline is on
+};
+
+// Whether the row that just played holds a pattern loop jump (E6y, y > 0).
+bool RowLoopsBack(int32_t order, int32_t row) {
+    const xm::SongState& song = xm::Song();
+    if (order < 0 || order >= song.songLength) return false;
+    uint32_t pattern = song.orderTable[order];
+    if (pattern >= uint32_t(song.patternSlots)) return false;
+    const xm::PatternEntry& p = song.patterns[pattern];
+    if (!p.cells || row < 0 || row >= p.rows) return false;
+    const xm::Cell* cells = p.cells + size_t(row) * size_t(song.channels);
+    for (int32_t ch = 0; ch < song.channels; ++ch)
+        if (cells[ch].effect == xm::kEffectExtended && (cells[ch].parameter >> 4) == 6 && (cells[ch].parameter & 15))
+            return true;
+    return false;
+}
+
+void OnRowStartUntilRepeat(void* user, uint32_t frameInBlock, uint32_t order, uint32_t pattern, uint32_t row) {
+    auto* end = static_cast<SongEnd*>(user);
+    if (end->frame != UINT64_MAX) return;
+    size_t at = size_t(order % xm::kMaxOrders) * xm::kMaxRows + row % xm::kMaxRows;
+    bool patternLoop = int32_t(order) == end->lastOrder && int32_t(row) <= end->lastRow &&
+                       RowLoopsBack(end->lastOrder, end->lastRow);
+    if (patternLoop) {
+        // The loop's rows play again: they are not yet played for this pass.
+        for (int32_t r = int32_t(row); r <= end->lastRow; ++r)
+            end->played[size_t(order % xm::kMaxOrders) * xm::kMaxRows + size_t(r)] = false;
+    } else if (end->played[at]) {
+        end->frame = end->blockStart + frameInBlock;
+        return;
+    }
+    end->played[at] = true;
+    end->lastOrder = int32_t(order);
+    end->lastRow = int32_t(row);
+    if (end->timeline) OnRowStart(end->timeline, frameInBlock, order, pattern, row);
+}
+
 void ShowProgress(double done, double total) {
     int width = 30, filled = int(width * std::min(done / total, 1.0));
     std::fprintf(stderr, "\r[%s%s] %5.1f / %.1f s", std::string(size_t(filled), '#').c_str(),
@@ -215,7 +265,7 @@ Status RenderAudio(const RenderAudioOptions& o) {
     if (!status.ok()) return status;
 
     double seconds = o.seconds > 0 ? o.seconds : o.noLoop ? kMaxSeconds : kDefaultSeconds;
-    uint64_t total = uint64_t(std::llround(seconds * kRate));
+    uint64_t total = uint64_t(std::llround(seconds * plat::kAudioRate));
     WavSink sink;
     status = sink.Open(o.out);
     if (!status.ok()) return status;
@@ -226,7 +276,13 @@ Status RenderAudio(const RenderAudioOptions& o) {
         timeline.text.reserve(1 << 20);
         xm::SetRowStartHook(OnRowStart, &timeline);
     }
-    uint32_t flags = xm::FLAG_FROM_MEMORY | (o.noLoop ? uint32_t(xm::FLAG_NO_LOOP) : 0u);
+    // Without looping the song plays on until it would start again (SongEnd).
+    SongEnd songEnd;
+    if (o.noLoop) {
+        songEnd.timeline = timeline.enabled ? &timeline : nullptr;
+        xm::SetRowStartHook(OnRowStartUntilRepeat, &songEnd);
+    }
+    uint32_t flags = xm::FLAG_FROM_MEMORY;
     if (!xm::StartRender(bytes.data(), uint32_t(bytes.size()), flags)) {
         xm::SetRowStartHook(nullptr, nullptr);
         sink.Abandon();
@@ -235,11 +291,13 @@ Status RenderAudio(const RenderAudioOptions& o) {
     std::vector<int16_t> block(2 * xm::kBlockFrames);
     uint64_t done = 0;
     while (done < total && xm::RenderBlock(block.data())) {
+        total = std::min(total, songEnd.frame);
         uint32_t count = uint32_t(std::min<uint64_t>(xm::kBlockFrames, total - done));
         sink.Write(block.data(), count);
         done += count;
         timeline.blockStart = done;
-        if (o.progress && (done / xm::kBlockFrames) % 16 == 0) ShowProgress(double(done) / kRate, seconds);
+        songEnd.blockStart = done;
+        if (o.progress && (done / xm::kBlockFrames) % 16 == 0) ShowProgress(double(done) / plat::kAudioRate, seconds);
     }
     xm::StopModule();
     xm::SetRowStartHook(nullptr, nullptr);

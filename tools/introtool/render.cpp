@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "driver/intro.h"
+#include "platform/audio.h"
 #include "player/player.h"
 #include "render/gl.h"
 #include "tools/configtext/configtext.h"
@@ -33,8 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFramePeriodMs = 15;
-constexpr int kSampleRate = 48000;
-constexpr int kAudioFramesPerVideoFrame = kSampleRate * kFramePeriodMs / 1000;   // 720
+constexpr int kAudioFramesPerVideoFrame = int(plat::kAudioRate) * kFramePeriodMs / 1000;   // 720
 
 // A little-endian WAV header for 16-bit stereo at 48 kHz.
 std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
@@ -47,8 +47,8 @@ std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
     put32(16, 16);
     put16(20, 1);
     put16(22, 2);
-    put32(24, kSampleRate);
-    put32(28, kSampleRate * 4);
+    put32(24, plat::kAudioRate);
+    put32(28, plat::kAudioRate * 4);
     put16(32, 4);
     put16(34, 16);
     std::memcpy(&out[36], "data", 4);

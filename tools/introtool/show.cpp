@@ -45,7 +45,9 @@ void PrintText(const IntroFile& intro) {
         std::printf("\n%-8s block %2u, offset %7u, %s of %u bytes\n", block.marker, i + 1, block.markerOffset,
                     KindName(block.kind), block.payloadSize);
         if (block.kind != cfg::BlockKind::Params) {
-            std::printf("  %s\n", SummariseSlot(intro.image(), int(i)).text.c_str());
+            SlotSummary summary = SummariseSlot(intro.image(), int(i));
+            std::printf("  %s\n", summary.text.c_str());
+            for (const std::string& warning : summary.warnings) std::printf("  warning: %s\n", warning.c_str());
             continue;
         }
         for (int f = 1; f <= block.fieldCount; ++f) {

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "driver/config.h"
+#include "platform/audio.h"
 #include "platform/image.h"
 #include "player/player.h"
 #include "tools/configtext/configtext.h"
+#include "tools/musiccheck/music_check.h"
 
 namespace tool {
 
@@ -78,7 +80,14 @@ Status CheckBitmap(const uint8_t* image, const char* marker, const std::vector<u
 Status CheckModule(const std::vector<uint8_t>& bytes, const std::string& file) {
     uint32_t ok = xm::StartRender(bytes.data(), uint32_t(bytes.size()), xm::FLAG_FROM_MEMORY);
     xm::StopModule();
-    if (!ok) return Fail(Error::BadContent, file, "not an XM module that the player loads");
+    std::vector<musiccheck::Finding> findings;
+    musiccheck::CheckMusic(bytes.data(), bytes.size(), &findings);
+    if (!ok) {
+        std::string why = "not an XM module that the player loads";
+        for (const musiccheck::Finding& f : findings) why += std::string("; ") + musiccheck::RuleText(f.rule);
+        return Fail(Error::BadContent, file, why);
+    }
+    for (const std::string& line : MusicWarnings(findings)) Warn(file, line);
     return {};
 }
 
@@ -103,6 +112,15 @@ Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<
     if (block.kind == cfg::BlockKind::Image) return CheckBitmap(image, block.marker, bytes, file);
     if (block.kind == cfg::BlockKind::Module) return CheckModule(bytes, file);
     return {};
+}
+
+std::vector<std::string> MusicWarnings(const std::vector<musiccheck::Finding>& findings) {
+    std::vector<std::string> lines;
+    for (const musiccheck::Finding& f : findings) lines.push_back(musiccheck::FindingLine(f, kWarningPlaces));
+    if (!lines.empty())
+        lines.push_back(std::to_string(lines.size()) + " rule" + (lines.size() > 1 ? "s" : "") +
+                        " of the intro's player make this module sound different than in a tracker (introtool check-music lists every place)");
+    return lines;
 }
 
 std::string JsonString(const std::string& text) {
@@ -173,10 +191,10 @@ SlotSummary SummariseSlot(const uint8_t* image, int blockIndex) {
         // Duration: the song played once through, without looping.
         static int16_t block16[2 * xm::kBlockFrames];
         uint64_t frames = 0;
-        const uint64_t limit = uint64_t(48000) * 1800;   // songs that never end: half an hour
+        const uint64_t limit = uint64_t(plat::kAudioRate) * 1800;   // songs that never end: half an hour
         while (frames < limit && xm::RenderBlock(block16)) frames += xm::kBlockFrames;
         xm::StopModule();
-        double seconds = double(frames) / 48000.0;
+        double seconds = double(frames) / plat::kAudioRate;
         int channels = data[68], songLength = U16(data + 64), restart = U16(data + 66);
         int patterns = U16(data + 70), instruments = data[72];
         char line[256];
@@ -186,6 +204,12 @@ SlotSummary SummariseSlot(const uint8_t* image, int blockIndex) {
                       content.size());
         summary.kind = "module";
         summary.text = line;
+        std::vector<musiccheck::Finding> findings;
+        musiccheck::CheckMusic(data, block.payloadSize, &findings);
+        summary.warnings = MusicWarnings(findings);
+        std::string list = "[";
+        for (const musiccheck::Finding& f : findings) list += (list.size() > 1 ? ", " : "") + musiccheck::FindingJson(f);
+        add("differencesFromTrackers", list + "]");
         add("title", JsonString(title));
         add("channels", std::to_string(channels));
         add("songLength", std::to_string(songLength));

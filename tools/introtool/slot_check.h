@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/introtool/errors.h"
+#include "tools/musiccheck/music_check.h"
 
 namespace tool {
 
@@ -22,8 +23,17 @@ struct SlotSummary {
     std::string text;     // one line for people
     // Details for JSON: keys and values already formatted as JSON.
     std::vector<std::pair<std::string, std::string>> json;
+    // Lines for people about what to know of the content (a module's
+    // differences from trackers), each shown as a warning.
+    std::vector<std::string> warnings;
 };
 SlotSummary SummariseSlot(const uint8_t* image, int blockIndex);
+
+// One warning line per rule that makes a module sound different in the
+// intro than in a tracker (at most kWarningPlaces places each), then a
+// line with the count of rules; none for a module that avoids them.
+constexpr size_t kWarningPlaces = 8;
+std::vector<std::string> MusicWarnings(const std::vector<musiccheck::Finding>& findings);
 
 // JSON string literal of arbitrary bytes.
 std::string JsonString(const std::string& text);
