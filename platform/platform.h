@@ -87,7 +87,7 @@ int AskYesNo(const char* caption, const char* text);
 
 // ---------------------------------------------------------------------------
 // Window number 0 and its OpenGL context.
-enum class WindowKind { Windowed, FullScreen };
+enum class WindowKind { Windowed, FullScreen, Resizable };   // Resizable: windowed with a sizing frame (editors)
 // Changes the display to width x height x bits for a full-screen window.
 // False when the mode is not available.
 bool ChangeDisplayMode(int width, int height, int bits);
@@ -105,6 +105,14 @@ int PollWindowEvent();
 void SwapWindow();
 void DeleteGlContext();
 void CloseWindow();
+// Address of an OpenGL procedure beyond 1.1 (framebuffer objects); null when
+// the driver has none. Needs the context current.
+void* GlProcAddress(const char* name);
+// The backend's window and context handles, for a user-interface library's
+// own backend (under SDL an SDL_Window* and an SDL_GLContext); null when no
+// window is open.
+void* NativeWindow();
+void* NativeGlContext();
 
 // Escape key, with the semantics of the system's asynchronous key query:
 // non-zero when the key is down now or was pressed since the previous query.

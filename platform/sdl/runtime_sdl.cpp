@@ -204,6 +204,7 @@ bool OpenWindow(const char* title, int width, int height, WindowKind kind) {
         flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS;
         x = y = 0;
     }
+    if (kind == WindowKind::Resizable) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (gRuntime.options.offscreen) flags |= SDL_WINDOW_HIDDEN;
     gRuntime.window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!gRuntime.window) return false;
@@ -257,6 +258,10 @@ void CloseWindow() {
     if (gRuntime.window) SDL_DestroyWindow(gRuntime.window);
     gRuntime.window = nullptr;
 }
+
+void* GlProcAddress(const char* name) { return gRuntime.videoUp ? SDL_GL_GetProcAddress(name) : nullptr; }
+void* NativeWindow() { return gRuntime.window; }
+void* NativeGlContext() { return gRuntime.context; }
 
 int QueryEscapeKey() {
     if (!gRuntime.videoUp) return 0;
