@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/introtool/errors.h"
+#include "tools/configtext/errors.h"
 
 namespace tool {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/introtool/errors.h"
+#include "tools/configtext/errors.h"
 
 namespace tool {
 

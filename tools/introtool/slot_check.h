@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/introtool/errors.h"
+#include "tools/configtext/errors.h"
 
 namespace tool {
 
