@@ -7,6 +7,7 @@
 
 #include "driver/config.h"
 #include "platform/platform.h"
+#include "render/numbers.h"
 
 namespace drv {
 
@@ -43,8 +44,8 @@ const DriverState& State();
 inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uint32_t(now - stamp) > period; }
 
 // Float to integer as the driver converts fields every frame: to nearest,
-// ties to even (2.5 -> 2, 3.5 -> 4).
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
+// ties to even (2.5 -> 2, 3.5 -> 4), saturating (render/numbers.h).
+using gfx::RoundEven;
 
 // Decodes an image block into image slot 1000 and makes its texture (key
 // colour black, orientation 0, bilinear, clamped unless `clamp` is 0).

@@ -6,6 +6,7 @@
 
 #include "effects/overlay/overlay.h"
 #include "render/gl.h"
+#include "render/numbers.h"
 #include "render/primitives.h"
 
 namespace fx {
@@ -16,7 +17,23 @@ namespace {
 // and every mode-4 call 4, so with both masks waving it moves twice per frame.
 float gPhaseK = 0.0f;
 
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
+using gfx::RoundEven;
+using gfx::SaturatingAdd;
+
+// Rows of lines that can touch the screen: a 2-pixel line on row r covers
+// r - 1 ... r + 1. Rows outside are skipped before the loop, so any y and h
+// cost at most 302 lines.
+constexpr int64_t kFirstVisibleRow = -2;
+constexpr int64_t kLastVisibleRow = 601;
+
+// The first row of y, y + 2, y + 4 ... that is not above the screen.
+int64_t FirstRow(int32_t y) {
+    if (y >= kFirstVisibleRow) return y;
+    const int64_t skipped = (kFirstVisibleRow - int64_t(y) + 1) / 2;   // whole steps of 2
+    return int64_t(y) + 2 * skipped;
+}
+
+int64_t LastRow(int32_t h) { return h < kLastVisibleRow ? int64_t(h) : kLastVisibleRow; }
 
 }  // namespace
 
@@ -24,23 +41,24 @@ void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green
     glBegin(GL_QUADS);
         glColor4f(red, green, blue, alpha);
         glVertex2i(x, y);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
+        glVertex2i(SaturatingAdd(x, w), y);
+        glVertex2i(SaturatingAdd(x, w), SaturatingAdd(y, h));
+        glVertex2i(x, SaturatingAdd(y, h));
     glEnd();
 }
 
 void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
     glBegin(GL_LINES);
         glColor4f(red, green, blue, alpha);
+        const int32_t right = SaturatingAdd(x, w), bottom = SaturatingAdd(y, h);
         glVertex2i(x, y);
-        glVertex2i(x + w, y);
+        glVertex2i(right, y);
         glVertex2i(x, y);
-        glVertex2i(x, y + h);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
-        glVertex2i(x + w, y + h);
+        glVertex2i(x, bottom);
+        glVertex2i(right, y);
+        glVertex2i(right, bottom);
+        glVertex2i(x, bottom);
+        glVertex2i(right, bottom);
     glEnd();
 }
 
@@ -79,7 +97,7 @@ void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float re
         SetColour(red, green, blue, alpha);
         SetLineWidth(2);
         gPhaseK += 2;
-        for (int64_t row = y; row <= h; row += 2) {
+        for (int64_t row = FirstRow(y); row <= LastRow(h); row += 2) {
             const float r = float(row);
             DrawLine(0, int32_t(row), RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + 2 * r) + float(w)), int32_t(row));
         }
@@ -88,7 +106,7 @@ void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float re
         SetColour(red, green, blue, alpha);
         SetLineWidth(2);
         gPhaseK += 4;
-        for (int64_t row = y; row <= h; row += 2) {
+        for (int64_t row = FirstRow(y); row <= LastRow(h); row += 2) {
             const float r = float(row);
             DrawLine(RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(x)), int32_t(row),
                      RoundEven(15 * CosDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(w)), int32_t(row));
