@@ -104,6 +104,10 @@ Status ReadInput(const std::string& path, size_t limit, std::vector<uint8_t>* by
         close(fd);
         return Fail(Error::NotAFile, path, folder ? "a folder" : "a device, pipe or other special file");
     }
+    if (uint64_t(info.st_size) > limit) {
+        close(fd);
+        return Fail(Error::TooLarge, path, "more than " + std::to_string(limit) + " bytes");
+    }
     // A regular file can still grow while it is read: read at most limit + 1.
     size_t want = size_t(info.st_size) < limit ? size_t(info.st_size) : limit;
     bytes->resize(want + 1);
