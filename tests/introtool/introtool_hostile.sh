@@ -140,6 +140,15 @@ sleep 2
 press_in "$(echo "$win" | cut -d' ' -f2)" Escape
 wait_exit 10
 [[ $EXIT_CODE == 0 ]] || fail "absurd intro: exit code $EXIT_CODE"
+# ... and to SIGTERM.
+( ulimit -v 2000000; exec "$WORK/absurd" ) >"$WORK/stdout" 2>"$WORK/stderr" &
+APP_PID=$!
+answer_question Escape
+wait_window "<ZQ>" '^800x600\+' >/dev/null || fail "absurd intro: no window the second time"
+sleep 2
+kill -TERM "$APP_PID"
+wait_exit 10
+[[ $EXIT_CODE == 0 ]] || fail "absurd intro after SIGTERM: exit code $EXIT_CODE"
 
 # --- Signals: SIGTERM during render is reported as such, and nothing of the
 # capture is left (frames folder or MP4 and its WAV).
