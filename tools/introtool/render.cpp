@@ -192,6 +192,12 @@ Status RenderIntro(const RenderOptions& options) {
     // ffmpeg reads (removed at the end).
     OutputFolder frameFolder;
     OutputFile video, wav;
+    // From here a signal ends the run at the next frame, as Escape does (or
+    // stops it before the intro starts), and what was made is removed.
+    struct SignalsDeferred {
+        SignalsDeferred() { DeferSignals([] { plat::InjectEscape(); }); }
+        ~SignalsDeferred() { DeferSignals(nullptr); }
+    } deferred;
     auto abandon = [&] {
         AbandonOutputFolder(&frameFolder);
         AbandonOutput(&video);
@@ -258,11 +264,13 @@ Status RenderIntro(const RenderOptions& options) {
     run.playMusic = false;
     run.afterFrame = CaptureFrame;
     run.user = &capture;
-    // A signal ends the run at the next frame, as Escape does; what was made
-    // is then removed.
-    DeferSignals([] { plat::InjectEscape(); });
+    if (int signal = ReceivedSignal()) {
+        if (capture.videoPipe >= 0) close(capture.videoPipe);
+        if (ffmpeg > 0) waitpid(ffmpeg, nullptr, 0);
+        abandon();
+        return Fail(Error::Interrupted, options.out, strsignal(signal));
+    }
     drv::RunIntro(run);
-    DeferSignals(nullptr);
     bool drawn = drv::State().framesDrawn == frames;
     int signal = ReceivedSignal();
 
