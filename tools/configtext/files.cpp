@@ -145,7 +145,9 @@ Status BeginOutput(const std::string& path, OutputFile* out, const std::string& 
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return Fail(Error::CannotWrite, path, "a folder is in the way");
-        out->mode = S_ISREG(info.st_mode) ? unsigned(info.st_mode & 07777) : DefaultMode();
+        // The rename would replace a device or pipe by a plain file.
+        if (!S_ISREG(info.st_mode)) return Fail(Error::CannotWrite, path, "not a regular file (a device or pipe)");
+        out->mode = unsigned(info.st_mode & 07777);
     } else if (!modeFrom.empty() && stat(modeFrom.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         out->mode = unsigned(info.st_mode & 07777);
     } else {

@@ -30,7 +30,8 @@ struct OutputFile {
 
 // Makes the temporary for `path`. Its mode is that of the regular file at
 // `path` when there is one, else that of `modeFrom` when given, else the
-// usual 0666 less the umask. Refuses a `path` that is a folder.
+// usual 0666 less the umask. Refuses a `path` that is a folder, a device or
+// a pipe (the rename would replace it).
 Status BeginOutput(const std::string& path, OutputFile* out, const std::string& modeFrom = {});
 Status WriteOutputBytes(OutputFile* out, const void* data, size_t size);
 // Flushes the temporary to disk, sets its mode and renames it into place.
