@@ -42,6 +42,7 @@ refusals=(
     "2|render $I -o $WORK/out.mp4 --size 16x16junk"
     "2|render $I -o $WORK/out.mp4 --seed -1"
     "2|render-audio $WORK/hello.txt -o $WORK/out --seconds inf"
+    "2|render-audio $WORK/hello.txt -o $WORK/out --seconds -1"
     "12|set $I STARDAT.mode=1 -o $WORK/folder"              # a folder in the way of the output
     "12|extract $I SCR2TXT /dev/null"                       # a device is never replaced by a file
 )

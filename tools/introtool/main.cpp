@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
     renderAudio->add_flag("--no-loop", audio.noLoop, "end at the end of the order list");
     renderAudio->add_option("--rows", audio.rows, "also write the row timeline (frame, order, pattern, row) as TSV");
     renderAudio->callback([&] {
-        if (!audioSeconds.empty() && !ParseDecimal(audioSeconds, &audio.seconds)) {
-            status = Fail(Error::Usage, "", "--seconds takes a decimal number, not '" + audioSeconds + "'");
+        if (!audioSeconds.empty() && (!ParseDecimal(audioSeconds, &audio.seconds) || audio.seconds <= 0)) {
+            status = Fail(Error::Usage, "", "--seconds takes a decimal number above 0, not '" + audioSeconds + "'");
             return;
         }
         audio.progress = isatty(2) && audio.out != "-";
