@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/configtext/configtext.h"
-#include "tools/configtext/files.h"
+#include "tools/common/files.h"
 
 int main(int argc, char** argv) {
     tool::SetProgramName("configbuild");

@@ -12,8 +12,8 @@
 #include <toml++/toml.h>
 
 #include "driver/config_layout.h"
-#include "tools/configtext/files.h"
-#include "tools/configtext/ranges.h"
+#include "tools/common/files.h"
+#include "tools/common/ranges.h"
 
 namespace cfgtext {
 

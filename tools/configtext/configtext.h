@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/configtext/errors.h"
+#include "tools/common/errors.h"
 
 namespace cfgtext {
 

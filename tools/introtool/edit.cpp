@@ -8,8 +8,8 @@
 
 #include "driver/config.h"
 #include "tools/configtext/configtext.h"
-#include "tools/configtext/numbers.h"
-#include "tools/configtext/ranges.h"
+#include "tools/common/numbers.h"
+#include "tools/common/ranges.h"
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
 #include "tools/introtool/slot_check.h"

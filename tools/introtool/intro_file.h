@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/configtext/errors.h"
-#include "tools/configtext/files.h"
+#include "tools/common/errors.h"
+#include "tools/common/files.h"
 
 namespace tool {
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "tools/configtext/files.h"
-#include "tools/configtext/numbers.h"
+#include "tools/common/files.h"
+#include "tools/common/numbers.h"
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
 #include "tools/introtool/player_commands.h"

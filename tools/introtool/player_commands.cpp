@@ -22,7 +22,7 @@
 
 #include "player/player.h"
 #include "player/records.h"
-#include "tools/configtext/files.h"
+#include "tools/common/files.h"
 
 namespace tool {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/configtext/errors.h"
+#include "tools/common/errors.h"
 
 namespace tool {
 

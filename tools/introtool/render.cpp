@@ -21,7 +21,7 @@
 #include "player/player.h"
 #include "render/gl.h"
 #include "platform/platform.h"
-#include "tools/configtext/files.h"
+#include "tools/common/files.h"
 #include "tools/gallery/png_writer.h"
 #include "tools/introtool/intro_file.h"
 

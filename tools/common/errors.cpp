@@ -1,4 +1,4 @@
-#include "tools/configtext/errors.h"
+#include "tools/common/errors.h"
 
 #include <cstdio>
 

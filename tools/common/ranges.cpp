@@ -1,11 +1,11 @@
-#include "tools/configtext/ranges.h"
+#include "tools/common/ranges.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "driver/config_layout.h"
-#include "tools/configtext/errors.h"
+#include "tools/common/errors.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "tools/configtext/files.h"
+#include "tools/common/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/configtext/numbers.h"
+#include "tools/common/numbers.h"
 
 #include <cmath>
 #include <cstdlib>
