@@ -15,6 +15,7 @@
 //            (blend preset number), "shape" (sprite shape), "count", or ""
 //   low/high the range the effect's variants are designed for (inclusive);
 //            a value outside still reads and draws, it is merely unusual
+//            (the tools warn about it); a field no variant reads takes any
 //   shipped  the default intro's value
 #pragma once
 
@@ -24,7 +25,7 @@
     X(Int, on2, "flag", 0, 1, 1, "Cut the second font sheet into letters (font 1)") \
     X(Int, layout2, "layout", 1, 3, 1, "Cell grid of the second font sheet: 1 = 32-pixel cells, 2 = 16, 3 = 8") \
     X(Int, on3, "flag", 0, 1, 0, "Cut the third font sheet into letters (font 2)") \
-    X(Int, layout3, "layout", 1, 3, 0, "Cell grid of the third font sheet: 1 = 32-pixel cells, 2 = 16, 3 = 8")
+    X(Int, layout3, "layout", 0, 3, 0, "Cell grid of the third font sheet: 1 = 32-pixel cells, 2 = 16, 3 = 8; 0 = none")
 
 #define CFG_FIELDS_MIRRDAT(X) \
     X(Int, on, "flag", 0, 1, 1, "Show the mirror") \
@@ -49,7 +50,7 @@
 #define CFG_FIELDS_STARDAT(X) \
     X(Int, on, "flag", 0, 1, 1, "Show the starfield") \
     X(Int, mode, "variant", 1, 18, 12, "How the stars move: streams, slabs, a spinning cube, tunnels, a dot grid") \
-    X(Int, count, "count", 0, 1000, 100, "Number of stars minus one (100 gives 101 stars)") \
+    X(Int, count, "count", 0, 10000, 100, "Number of stars minus one (100 gives 101 stars)") \
     X(Float, speed, "units/frame", 0.0, 5.0, 1.0, "How fast the stars fly in the streaming and tunnel variants") \
     X(Float, pointSize, "px", 1.0, 10.0, 1.0, "Size of each star")
 
@@ -73,7 +74,7 @@
     X(Float, offsetX, "units", -25.0, 25.0, 0.0, "Moves the object right (negative: left); floors ignore it") \
     X(Float, offsetY, "units", -20.0, 20.0, 0.0, "Moves the object up (negative: down); floors ignore it") \
     X(Float, distance, "units", 20.0, 100.0, 40.0, "How far in front of you the object sits; floors ignore it") \
-    X(Int, unused, "", 0, 0, 0, "Not read")
+    X(Int, unused, "", -2147483648.0, 2147483647.0, 0, "Not read by any variant")
 
 #define CFG_FIELDS_LOG2DAT(X) \
     X(Int, on, "flag", 0, 1, 1, "Show logo 2 (a square in the 3D scene)") \
@@ -92,10 +93,10 @@
 #define CFG_FIELDS_BACKDAT(X) \
     X(Int, on, "flag", 0, 1, 1, "Show the background picture") \
     X(Int, mode, "variant", 1, 12, 6, "Stretched or tiled picture, with bars, plasma or a copied band over it") \
-    X(Int, spare1, "", 0, 0, 0, "Not read") \
-    X(Int, spare2, "", 0, 0, 0, "Not read") \
-    X(Int, spare3, "", 0, 0, 64, "Not read") \
-    X(Int, spare4, "", 0, 0, 64, "Not read")
+    X(Int, spare1, "", -2147483648.0, 2147483647.0, 0, "Not read by any variant") \
+    X(Int, spare2, "", -2147483648.0, 2147483647.0, 0, "Not read by any variant") \
+    X(Int, spare3, "", -2147483648.0, 2147483647.0, 64, "Not read by any variant") \
+    X(Int, spare4, "", -2147483648.0, 2147483647.0, 64, "Not read by any variant")
 
 #define CFG_FIELDS_SCR1DAT(X) \
     X(Int, on, "flag", 0, 1, 1, "Show the 3D letter scroller") \

@@ -175,23 +175,24 @@ void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green
     glBegin(GL_QUADS);
         glColor4f(red, green, blue, alpha);
         glVertex2i(x, y);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
+        glVertex2i(SaturatingAdd(x, w), y);
+        glVertex2i(SaturatingAdd(x, w), SaturatingAdd(y, h));
+        glVertex2i(x, SaturatingAdd(y, h));
     glEnd();
 }
 
 void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
     glBegin(GL_LINES);
         glColor4f(red, green, blue, alpha);
+        const int32_t right = SaturatingAdd(x, w), bottom = SaturatingAdd(y, h);
         glVertex2i(x, y);
-        glVertex2i(x + w, y);
+        glVertex2i(right, y);
         glVertex2i(x, y);
-        glVertex2i(x, y + h);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
-        glVertex2i(x + w, y + h);
+        glVertex2i(x, bottom);
+        glVertex2i(right, y);
+        glVertex2i(right, bottom);
+        glVertex2i(x, bottom);
+        glVertex2i(right, bottom);
     glEnd();
 }
 

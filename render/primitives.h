@@ -3,8 +3,9 @@
 // and single points. Main thread only; none of it keeps state of its own.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+#include "render/numbers.h"   // RoundEven, saturating sums: the effects' conversions
 
 namespace gfx {
 
@@ -29,10 +30,6 @@ void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t sh
 // about 1.2168e-8, not 0.
 float SinDeg(float angle);
 float CosDeg(float angle);
-
-// Float to integer as the effects and the driver convert fields: to nearest,
-// ties to even (2.5 -> 2, 3.5 -> 4).
-inline int32_t RoundEven(float value) { return int32_t(std::nearbyint(value)); }
 
 // A phase in degrees back to 0 once it is above 360 (the overshoot is
 // dropped; a phase falling below 0 is left alone).

@@ -6,6 +6,7 @@
 
 #include "effects/overlay/overlay.h"
 #include "render/gl.h"
+#include "render/numbers.h"
 #include "render/primitives.h"
 
 namespace fx {
@@ -21,6 +22,9 @@ namespace {
 float gPhaseR = 0.0f;
 float gPhaseG = 0.0f;
 float gPhaseB = 0.0f;
+
+using gfx::SaturatingAdd;
+using gfx::SaturatingSub;
 
 void BorderLine(int32_t y, float red, float green, float blue) { DrawColouredLine(0, y, 800, y, red, green, blue, 1, 1); }
 
@@ -46,10 +50,10 @@ void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float
             DrawColouredLine(x, yBottom, x + 40, yBottom, 1 - wave, 1 - base, 0, 1, thickness);
         }
         if (borders != 0) {
-            BorderLine(yTop - half, borderR, borderG, borderB);
-            BorderLine(yTop + half, borderR, borderG, borderB);
-            BorderLine(yBottom - half, borderR, borderG, borderB);
-            BorderLine(yBottom + half, borderR, borderG, borderB);
+            BorderLine(SaturatingSub(yTop, half), borderR, borderG, borderB);
+            BorderLine(SaturatingAdd(yTop, half), borderR, borderG, borderB);
+            BorderLine(SaturatingSub(yBottom, half), borderR, borderG, borderB);
+            BorderLine(SaturatingAdd(yBottom, half), borderR, borderG, borderB);
         }
     } else if (mode >= 2 && mode <= 6) {
         // Rainbow bars: 41 segments of 20 pixels (the last at 800 ... 820), a
@@ -84,8 +88,8 @@ void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float
         }
         if (borders != 0)
             for (int32_t k = 0; k < count; ++k) {
-                BorderLine(bars[k] - half, borderR, borderG, borderB);
-                BorderLine(bars[k] + half, borderR, borderG, borderB);
+                BorderLine(SaturatingSub(bars[k], half), borderR, borderG, borderB);
+                BorderLine(SaturatingAdd(bars[k], half), borderR, borderG, borderB);
             }
     }
     gfx::WrapDegrees(gPhaseR);

@@ -6,6 +6,7 @@
 
 #include "effects/overlay/overlay.h"
 #include "render/gl.h"
+#include "render/numbers.h"
 #include "render/primitives.h"
 
 namespace fx {
@@ -22,6 +23,23 @@ namespace {
 // Wave phase K, degrees, 0 at start, never wrapped. Every mode-3 call adds 2
 // and every mode-4 call 4, so with both masks waving it moves twice per frame.
 float gPhaseK = 0.0f;
+
+using gfx::SaturatingAdd;
+
+// Rows of lines that can touch the screen: a 2-pixel line on row r covers
+// r - 1 ... r + 1. Rows outside are skipped before the loop, so any y and h
+// cost at most 302 lines.
+constexpr int64_t kFirstVisibleRow = -2;
+constexpr int64_t kLastVisibleRow = 601;
+
+// The first row of y, y + 2, y + 4 ... that is not above the screen.
+int64_t FirstRow(int32_t y) {
+    if (y >= kFirstVisibleRow) return y;
+    const int64_t skipped = (kFirstVisibleRow - int64_t(y) + 1) / 2;   // whole steps of 2
+    return int64_t(y) + 2 * skipped;
+}
+
+int64_t LastRow(int32_t h) { return h < kLastVisibleRow ? int64_t(h) : kLastVisibleRow; }
 
 }  // namespace
 
@@ -51,7 +69,7 @@ void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float re
         SetColour(red, green, blue, alpha);
         SetLineWidth(2);
         gPhaseK += 2;
-        for (int64_t row = y; row <= h; row += 2) {
+        for (int64_t row = FirstRow(y); row <= LastRow(h); row += 2) {
             const float r = float(row);
             DrawLine(0, int32_t(row), RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + 2 * r) + float(w)), int32_t(row));
         }
@@ -60,7 +78,7 @@ void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float re
         SetColour(red, green, blue, alpha);
         SetLineWidth(2);
         gPhaseK += 4;
-        for (int64_t row = y; row <= h; row += 2) {
+        for (int64_t row = FirstRow(y); row <= LastRow(h); row += 2) {
             const float r = float(row);
             DrawLine(RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(x)), int32_t(row),
                      RoundEven(15 * CosDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(w)), int32_t(row));

@@ -8,6 +8,7 @@
 #include "effects/overlay/overlay.h"
 #include "platform/lists.h"
 #include "platform/platform.h"
+#include "render/numbers.h"
 #include "render/primitives.h"
 #include "render/resources.h"
 
@@ -37,8 +38,15 @@ struct ScrollerTwo {
 ScrollerTwo gScroller;
 
 // With the shipped values about 19 letters live at once (30 in modes 9 and
-// 10); the list grows on its own past this.
+// 10); the list grows on its own past this, up to kMaxSprites.
 constexpr size_t kReservedSprites = 64;
+// A negative size with a speed of 0 or less makes a letter every frame that
+// no rule removes: before a letter is added to a full list the oldest is
+// dropped, as scroller 1 does with its letters, so memory stays bounded.
+constexpr size_t kMaxSprites = 256;
+
+using gfx::SaturatingAdd;
+using gfx::SaturatingSub;
 
 }  // namespace
 
@@ -68,6 +76,10 @@ void SetupScrollerTwo(const std::string& text) {
 void SpawnSprite(int32_t y, int32_t mode) {
     gScroller.readPosition += 1;
     if (gScroller.readPosition > gScroller.length) gScroller.readPosition = 1;
+    if (gScroller.sprites.Count() >= kMaxSprites) {
+        gScroller.sprites.Reset();
+        if (gScroller.sprites.Next()) gScroller.sprites.DeleteCurrent();
+    }
     gScroller.sprites.Reset();   // no current record: Append adds at the end
     SpriteRecord* s = gScroller.sprites.Append();
     if (!s) return;
@@ -90,7 +102,7 @@ void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32
     if (mode < 1 || mode > 10) return;
     const bool circling = mode >= 9;
 
-    gScroller.accumulator += speed;
+    gScroller.accumulator = SaturatingAdd(gScroller.accumulator, speed);
     if (gScroller.accumulator > (circling ? size / 2 : size)) {   // size / 2 truncates toward zero
         gScroller.accumulator = 0;
         SpawnSprite(y, mode);
@@ -178,9 +190,9 @@ void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32
             px = RoundEven(100 * gfx::SinDeg(s.w) + float(px));
             py = RoundEven(100 * gfx::CosDeg(s.w) + float(py));
             if (px < 50) px = 50;
-            if (px > 750 - size) px = 750 - size;
+            if (px > SaturatingSub(750, size)) px = SaturatingSub(750, size);
             if (py < 50) py = 50;
-            if (py > 550 - size) py = 550 - size;
+            if (py > SaturatingSub(550, size)) py = SaturatingSub(550, size);
             gfx::Translate(float(px), float(py), 0);
             gfx::RotateZ(-s.w);
             gfx::RotateY(-s.w);

@@ -25,6 +25,10 @@ StarfieldState gStar{};   // see StarfieldState; written by SetupStarfield and D
 constexpr float kFace = 75.0f;        // half the cube's side, local units
 constexpr float kDepth = 100.0f;      // eye to cube centre, world units
 constexpr float kRingRadius = 15.0f;  // tunnel ring, local units
+// The cloud holds at most one star per pixel of the 800 x 600 screen: a
+// larger count is capped, so that neither the arrays nor the per-frame loop
+// grow without bound.
+constexpr int32_t kMaxStarIndex = 800 * 600 - 1;
 
 // Set-up shapes: each coordinate is Random(span) - span / 2.
 struct Spread {
@@ -225,6 +229,7 @@ StarfieldState& Starfield() { return gStar; }
 void ResetStarfield() { gStar = {}; }
 
 void SetupStarfield(int32_t mode, int32_t count) {
+    if (count > kMaxStarIndex) count = kMaxStarIndex;
     const size_t stars = count >= 0 ? size_t(count) + 1 : 0;
     gStar.x.assign(stars, 0.0f);
     gStar.y.assign(stars, 0.0f);

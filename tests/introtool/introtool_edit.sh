@@ -11,7 +11,8 @@ before=$(sum "$INPUT")
 # show lists the shipped values, in text and JSON.
 "$T" show "$INPUT" >"$WORK/show.txt" || fail "show failed"
 grep -q "^STARDAT" "$WORK/show.txt" || fail "show: no STARDAT"
-grep -qE "^ +2 mode +int +12$" "$WORK/show.txt" || fail "show: STARDAT mode 12 missing"
+grep -qE "^ +2 mode +int +12   [a-z]" "$WORK/show.txt" || fail "show: STARDAT mode 12 or its variant name missing"
+grep -qE "^ +2 mode +int +0   no variant$" "$WORK/show.txt" || fail "show: COPPDAT mode 0 not shown as no variant"
 grep -qE "^ +3 speed +float +2.5$" "$WORK/show.txt" || fail "show: SCR2DAT speed 2.5 missing"
 grep -q 'module "ZQ theme", 4 channels, song length 13' "$WORK/show.txt" || fail "show: module summary"
 grep -q 'text "ZQ", 2 characters' "$WORK/show.txt" || fail "show: SCR1TXT summary"
@@ -32,7 +33,7 @@ PY
 "$T" set "$INPUT" STARDAT.mode=9 SCR2DAT.4=300.5 MSK1DAT.blend=-1 -o "$WORK/set" || fail "set failed"
 [[ -x "$WORK/set" ]] || fail "set: output is not executable"
 "$T" show "$WORK/set" >"$WORK/set.txt"
-grep -A3 "^STARDAT" "$WORK/set.txt" | grep -qE "mode +int +9$" || fail "set: STARDAT.mode not 9"
+grep -A3 "^STARDAT" "$WORK/set.txt" | grep -qE "mode +int +9   [a-z]" || fail "set: STARDAT.mode not 9"
 grep -A5 "^SCR2DAT" "$WORK/set.txt" | grep -qE " y +float +300.5$" || fail "set: SCR2DAT.y not 300.5"
 [[ $(cmp -l "$INPUT" "$WORK/set" | wc -l) -le 12 ]] || fail "set changed more than three fields"
 

@@ -128,6 +128,32 @@ TEST_F(FlatEffectsTest, MaskModesSendBoxesFramesAndLines) {
     EXPECT_NEAR(one.lines[0][1].x, 300, 15.01);
 }
 
+// Rows spanning the whole 32-bit range cost only the rows that can touch the
+// screen (-2 ... 601, every second one from y), and box edges beyond 32 bits
+// stay at the end of the range instead of wrapping round.
+TEST_F(FlatEffectsTest, MaskRowsAndEdgesBeyondTheScreen) {
+    struct Case {
+        int32_t mode, y, h;
+        size_t lines;
+        float firstRow;
+    };
+    const Case cases[] = {
+        {3, INT32_MIN, INT32_MAX, 302, -2},     {4, INT32_MIN + 1, INT32_MAX, 302, -1},
+        {3, -7, 10, 6, -1},                     {4, 598, INT32_MAX, 2, 598},
+        {3, 700, INT32_MAX, 0, 0},              {3, INT32_MIN, -3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Sent sent = CaptureWide([&] { fx::DrawMask(c.mode, 0, c.y, INT32_MAX, c.h, 1, 1, 1, 1, 0); });
+        EXPECT_EQ(sent.lines.size(), c.lines) << "mode " << c.mode << " y " << c.y << " h " << c.h;
+        if (!sent.lines.empty()) EXPECT_NEAR(sent.lines[0][0].y, c.firstRow, 1e-3) << "mode " << c.mode << " y " << c.y;
+    }
+    // A box from x = 100 over a width of INT32_MAX reaches to the right,
+    // not round to the left.
+    const Sent box = CaptureWide([] { fx::DrawMask(1, 100, 100, INT32_MAX, 50, 1, 1, 1, 1, 0); });
+    ASSERT_FALSE(box.polygons.empty());
+    for (const auto& polygon : box.polygons) EXPECT_NEAR(MinX(polygon), 100, 1e-3);
+}
+
 // Without blending, mode 2 draws an opaque box and a white frame whatever
 // the alpha.
 TEST_F(FlatEffectsTest, MaskBoxIgnoresAlphaWithoutBlending) {

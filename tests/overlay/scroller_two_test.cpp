@@ -43,6 +43,14 @@ TEST_F(ScrollerTwoTest, ALetterEvery23FramesAtSpeedTwo) {
     EXPECT_EQ(Frame(1, 2, 45), std::vector<int>({782, 828}));
 }
 
+// A negative size with speed 0 makes a letter on every frame that never
+// leaves: the oldest is dropped beyond 256 letters.
+TEST_F(ScrollerTwoTest, LettersThatNeverLeaveAreCappedAt256) {
+    fx::SetupScrollerTwo("   ABC   ");
+    for (int frame = 1; frame < 600; ++frame) Frame(1, 0, -10);
+    EXPECT_EQ(Frame(1, 0, -10).size(), 256u);
+}
+
 // Modes 9 and 10 compare the accumulator with size / 2, truncated; the
 // others with size. Size 0 makes a letter on every frame of positive speed.
 TEST_F(ScrollerTwoTest, SpawnThresholds) {

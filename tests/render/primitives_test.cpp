@@ -2,12 +2,14 @@
 // OpenGL context.
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "render/display.h"
 #include "render/gl.h"
+#include "render/numbers.h"
 #include "render/primitives.h"
 #include "tests/render/pictures.h"
 #include "tests/support/gl_context.h"
@@ -235,6 +237,30 @@ TEST_F(WrapperTest, MatrixWrappersAndPoints) {
     gfx::DrawPoint(10.5f, 20.5f, 0);
     EXPECT_EQ(ReadScreenPixel(10, 20), kWhite);
     EXPECT_EQ(ReadScreenPixel(11, 20), kBlack);
+}
+
+// Float to integer for any input: ties to even inside the range, NaN 0,
+// saturation beyond it; sums that stop at the ends of the range.
+TEST(Numbers, ConversionsAreDefinedForEveryInput) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float value;
+        int32_t even, truncated;
+    } cases[] = {
+        {2.5f, 2, 2},           {3.5f, 4, 3},           {-2.5f, -2, -2},       {-0.7f, -1, 0},
+        {nan, 0, 0},            {inf, INT32_MAX, INT32_MAX}, {-inf, INT32_MIN, INT32_MIN},
+        {3e9f, INT32_MAX, INT32_MAX}, {-3e9f, INT32_MIN, INT32_MIN},
+        {2147483520.0f, 2147483520, 2147483520}, {-2147483648.0f, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gfx::RoundEven(c.value), c.even) << c.value;
+        EXPECT_EQ(gfx::Truncate(double(c.value)), c.truncated) << c.value;
+    }
+    EXPECT_EQ(gfx::SaturatingAdd(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(gfx::SaturatingAdd(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(gfx::SaturatingAdd(5, -7), -2);
+    EXPECT_EQ(gfx::SaturatingSub(750, INT32_MIN), INT32_MAX);
+    EXPECT_EQ(gfx::SaturatingSub(INT32_MIN, 1), INT32_MIN);
 }
 
 }  // namespace

@@ -26,9 +26,7 @@ protected:
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
-    bool Build(std::vector<uint8_t>* image, std::string* error) {
-        return cfgtext::BuildImage(folder / "config.toml", image, error);
-    }
+    tool::Status Build(std::vector<uint8_t>* image) { return cfgtext::BuildImage(folder / "config.toml", image); }
     fs::path folder;
 };
 
@@ -39,8 +37,8 @@ TEST_F(ConfigText, BuildsFieldsAndSlotsAtTheirOffsets) {
           "[SCR1TXT]\nfile = \"one.txt\"\n");
     Write("one.txt", "HI");
     std::vector<uint8_t> image;
-    std::string error;
-    ASSERT_TRUE(Build(&image, &error)) << error;
+    tool::Status status = Build(&image);
+    ASSERT_TRUE(status.ok()) << tool::Message(status);
     ASSERT_EQ(cfg::kImageBytes, image.size());
     const cfg::BlockInfo& star = cfg::kBlocks[cfg::FindBlock("STARDAT")];
     EXPECT_EQ(9, cfg::LoadInt(&image[cfg::FieldOffset(star, 2)]));
@@ -53,38 +51,59 @@ TEST_F(ConfigText, BuildsFieldsAndSlotsAtTheirOffsets) {
 }
 
 TEST_F(ConfigText, RefusesWhatDoesNotFitOrIsNotKnown) {
+    using tool::Error;
     struct Case {
         const char* toml;
         const char* file;       // name of a slot file to make, or null
         size_t fileBytes;
-        const char* expected;   // part of the error line
+        Error expected;
     } cases[] = {
-        {"[SBOBIMG]\nfile = \"big.bin\"\n", "big.bin", 102401, "102401 bytes do not fit slot SBOBIMG of 102400 bytes"},
-        {"[SCR2TXT]\nfile = \"long.txt\"\n", "long.txt", 1034, "1034 bytes do not fit slot SCR2TXT of 1034 bytes"},
-        {"[SCR2TXT]\nfile = \"missing.txt\"\n", nullptr, 0, "missing.txt: cannot open"},
-        {"[STARDUST]\non = 1\n", nullptr, 0, "unknown block [STARDUST]"},
-        {"[STARDAT]\nspeedy = 1\n", nullptr, 0, "unknown field STARDAT.speedy"},
-        {"[STARDAT]\nmode = 1.5\n", nullptr, 0, "STARDAT.mode must be an integer"},
-        {"[STARDAT]\nmode = 4294967296\n", nullptr, 0, "out of the 32-bit range"},
-        {"[STARDAT]\nspeed = \"fast\"\n", nullptr, 0, "STARDAT.speed must be a number"},
-        {"[SBOBIMG]\npath = \"x\"\n", nullptr, 0, "unknown key SBOBIMG.path"},
-        {"[STARDAT\n", nullptr, 0, "config.toml:1"},
+        {"[SBOBIMG]\nfile = \"big.bin\"\n", "big.bin", 102401, Error::TooLarge},
+        {"[SCR2TXT]\nfile = \"long.txt\"\n", "long.txt", 1034, Error::TooLarge},   // no room for the NUL
+        {"[SCR2TXT]\nfile = \"missing.txt\"\n", nullptr, 0, Error::Unreadable},
+        {"[SCR2TXT]\nfile = \".\"\n", nullptr, 0, Error::NotAFile},
+        {"[SCR2TXT]\nfile = \"/dev/zero\"\n", nullptr, 0, Error::NotAFile},
+        {"[STARDUST]\non = 1\n", nullptr, 0, Error::UnknownBlock},
+        {"[STARDAT]\nspeedy = 1\n", nullptr, 0, Error::UnknownField},
+        {"[SBOBIMG]\npath = \"x\"\n", nullptr, 0, Error::UnknownField},
+        {"[STARDAT]\nmode = 1.5\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nmode = 4294967296\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nmode = 0o10\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nmode = 0x100000000\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nspeed = \"fast\"\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nspeed = nan\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nspeed = -inf\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nspeed = 1e300\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT]\nspeed = { bits = -1 }\n", nullptr, 0, Error::WrongType},
+        {"[STARDAT\n", nullptr, 0, Error::BadSyntax},
     };
     for (const Case& c : cases) {
         Write("config.toml", c.toml);
         if (c.file) Write(c.file, std::string(c.fileBytes, 'A'));
         std::vector<uint8_t> image;
-        std::string error;
-        EXPECT_FALSE(Build(&image, &error)) << c.toml;
-        EXPECT_NE(std::string::npos, error.find(c.expected)) << error;
-        EXPECT_EQ(std::string::npos, error.find('\n')) << "one line: " << error;
+        tool::Status status = Build(&image);
+        EXPECT_EQ(int(c.expected), int(status.error)) << c.toml << " -> " << tool::Message(status);
     }
+}
+
+TEST_F(ConfigText, HexIntegersAndFloatBitsAreTakenAsTheirBits) {
+    Write("config.toml", "[STARDAT]\nmode = 0xFFFFFFFF\nspeed = { bits = 0x7FC00001 }\npointSize = 0xFF800000\n");
+    std::vector<uint8_t> image;
+    tool::Status status = Build(&image);
+    ASSERT_TRUE(status.ok()) << tool::Message(status);
+    const cfg::BlockInfo& star = cfg::kBlocks[cfg::FindBlock("STARDAT")];
+    EXPECT_EQ(-1, cfg::LoadInt(&image[cfg::FieldOffset(star, 2)]));
+    EXPECT_EQ(int32_t(0x7FC00001), cfg::LoadInt(&image[cfg::FieldOffset(star, 4)]));
+    // A plain integer for a float field is its value, hex or not.
+    EXPECT_EQ(float(0xFF800000u), cfg::LoadFloat(&image[cfg::FieldOffset(star, 5)]));
 }
 
 TEST_F(ConfigText, ExportThenBuildGivesTheSameImageEvenForOddSlots) {
     std::vector<uint8_t> image(cfg::EmbeddedImage(), cfg::EmbeddedImage() + cfg::kImageBytes);
     // Odd contents: bytes after a text's NUL, a text without NUL, a float
-    // that needs all its digits, a negative zero, and a slot of noise.
+    // that needs all its digits, a negative zero, NaN and infinity bits, a
+    // slot of noise, a bitmap whose file-size field is 0 and whose last
+    // pixels are zero, and an emptied module slot.
     uint8_t* one = &image[cfg::PayloadOffset(cfg::kBlocks[cfg::FindBlock("SCR1TXT")])];
     std::memcpy(one, "AB\0CD", 5);
     uint8_t* two = &image[cfg::PayloadOffset(cfg::kBlocks[cfg::FindBlock("SCR2TXT")])];
@@ -94,11 +113,26 @@ TEST_F(ConfigText, ExportThenBuildGivesTheSameImageEvenForOddSlots) {
     cfg::StoreFloat(&image[cfg::FieldOffset(star, 5)], -0.0f);
     uint8_t* font3 = &image[cfg::PayloadOffset(cfg::kBlocks[cfg::FindBlock("FNT3IMG")])];
     for (int i = 0; i < 300; ++i) font3[i] = uint8_t(i * 7 + 1);
+    const cfg::BlockInfo& copper = cfg::kBlocks[cfg::FindBlock("COPPDAT")];
+    cfg::StoreInt(&image[cfg::FieldOffset(copper, 3)], int32_t(0x7FC01234));   // a NaN with a payload
+    cfg::StoreInt(&image[cfg::FieldOffset(copper, 4)], int32_t(0xFF800000));   // -inf
+    const cfg::BlockInfo& logo = cfg::kBlocks[cfg::FindBlock("LOG3IMG")];
+    uint8_t* bitmap = &image[cfg::PayloadOffset(logo)];
+    size_t length = cfgtext::BitmapLength(bitmap, logo.payloadSize);
+    ASSERT_GT(length, 54u);
+    bitmap[2] = bitmap[3] = bitmap[4] = bitmap[5] = 0;
+    std::memset(bitmap + length - 40, 0, 40);
+    const cfg::BlockInfo& music = cfg::kBlocks[cfg::FindBlock("MUSIDAT")];
+    std::memset(&image[cfg::PayloadOffset(music)], 0, music.payloadSize);
 
-    std::string error;
-    ASSERT_TRUE(cfgtext::ExportImage(image.data(), folder, &error)) << error;
+    bool raw = false;
+    EXPECT_EQ(length, cfgtext::SlotContent(image.data(), cfg::FindBlock("LOG3IMG"), &raw).size());
+    EXPECT_TRUE(cfgtext::SlotContent(image.data(), cfg::FindBlock("MUSIDAT"), &raw).empty());
+    tool::Status status = cfgtext::ExportImage(image.data(), folder);
+    ASSERT_TRUE(status.ok()) << tool::Message(status);
     std::vector<uint8_t> rebuilt;
-    ASSERT_TRUE(Build(&rebuilt, &error)) << error;
+    status = Build(&rebuilt);
+    ASSERT_TRUE(status.ok()) << tool::Message(status);
     ASSERT_EQ(image.size(), rebuilt.size());
     for (size_t i = 0; i < image.size(); ++i) ASSERT_EQ(image[i], rebuilt[i]) << "image offset " << i;
 }

@@ -1,23 +1,27 @@
 // Build-time image builder: configuration TOML (+ slot files) -> the raw
-// configuration image that the program embeds.
+// configuration image that the program embeds. Exit codes and messages come
+// from the tools' one error list.
 //   configbuild CONFIG.toml OUT.bin
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/configtext/configtext.h"
+#include "tools/common/files.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: configbuild CONFIG.toml OUT.bin\n");
-        return 2;
+    tool::SetProgramName("configbuild");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: configbuild CONFIG.toml OUT.bin\n"
+                    "Builds the configuration image from CONFIG.toml and the slot files it names.\n");
+        return 0;
     }
+    if (argc != 3)
+        return tool::Report(tool::Fail(tool::Error::Usage, "", "configbuild CONFIG.toml OUT.bin (see --help)"));
+    tool::InstallSignalCleanup();
     std::vector<uint8_t> image;
-    std::string error;
-    if (!cfgtext::BuildImage(argv[1], &image, &error) ||
-        !cfgtext::WriteFileAtomic(argv[2], image.data(), image.size(), &error)) {
-        std::fprintf(stderr, "configbuild: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    tool::Status status = cfgtext::BuildImage(argv[1], &image);
+    if (status.ok()) status = tool::WriteOutput(argv[2], image);
+    return tool::Report(status);
 }

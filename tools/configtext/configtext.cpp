@@ -12,6 +12,8 @@
 #include <toml++/toml.h>
 
 #include "driver/config_layout.h"
+#include "tools/common/files.h"
+#include "tools/common/ranges.h"
 
 namespace cfgtext {
 
@@ -19,113 +21,110 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Fail(std::string* error, const std::string& text) {
-    if (error) *error = text;
-    return false;
-}
+using tool::Error;
+using tool::Fail;
+using tool::WarnOutOfRange;
 
 // Text slots hold the text and its NUL.
 uint32_t SlotCapacity(const cfg::BlockInfo& block) {
     return block.kind == cfg::BlockKind::Text ? block.payloadSize - 1 : block.payloadSize;
 }
 
-bool FillParams(const cfg::BlockInfo& block, const toml::table& table, const std::string& where, uint8_t* payload,
-                std::string* error) {
+// An integer field: a decimal TOML integer in the 32-bit range, or a hex one
+// (0x...) of at most 32 bits, taken as the field's bits. Octal and binary
+// TOML integers are refused, as `set` refuses them.
+Status IntValue(const toml::node& node, const std::string& where, const std::string& name, int32_t* out) {
+    const toml::value<int64_t>* integer = node.as_integer();
+    if (!integer) return Fail(Error::WrongType, where, name + " must be an integer");
+    int64_t value = integer->get();
+    // The base is a two-bit code in the flags, not a set of bits.
+    const auto base = integer->flags() & (toml::value_flags::format_as_binary | toml::value_flags::format_as_octal |
+                                          toml::value_flags::format_as_hexadecimal);
+    if (base == toml::value_flags::format_as_octal || base == toml::value_flags::format_as_binary)
+        return Fail(Error::WrongType, where, name + " must be a decimal or 0x integer");
+    if (base == toml::value_flags::format_as_hexadecimal) {
+        if (value < 0 || value > int64_t(UINT32_MAX)) return Fail(Error::WrongType, where, name + " is more than 32 bits");
+        *out = int32_t(uint32_t(value));
+        return {};
+    }
+    if (value < INT32_MIN || value > INT32_MAX) return Fail(Error::WrongType, where, name + " is out of the 32-bit range");
+    *out = int32_t(value);
+    return {};
+}
+
+// A float field: a finite number, or `{ bits = 0x7FC00000 }` for exact bits
+// (non-finite values among them).
+Status FloatValue(const toml::node& node, const std::string& where, const std::string& name, uint32_t* bits) {
+    if (const toml::table* table = node.as_table()) {
+        const toml::node* raw = table->get("bits");
+        const toml::value<int64_t>* integer = raw ? raw->as_integer() : nullptr;
+        if (table->size() != 1 || !integer || integer->get() < 0 || integer->get() > int64_t(UINT32_MAX))
+            return Fail(Error::WrongType, where, name + " takes a number or { bits = 0x... } of 32 bits");
+        *bits = uint32_t(integer->get());
+        return {};
+    }
+    std::optional<double> value;
+    if (auto f = node.value_exact<double>()) value = *f;
+    else if (const toml::value<int64_t>* i = node.as_integer()) value = double(i->get());
+    if (!value) return Fail(Error::WrongType, where, name + " must be a number");
+    float f = float(*value);
+    if (!std::isfinite(f))
+        return Fail(Error::WrongType, where, name + " must be a finite single-precision number (or { bits = 0x... })");
+    std::memcpy(bits, &f, 4);
+    return {};
+}
+
+Status FillParams(const cfg::BlockInfo& block, const toml::table& table, const std::string& where, uint8_t* payload) {
     for (auto&& [key, node] : table) {
         int number = cfg::FindField(block, key.str());
-        if (number == 0) return Fail(error, where + ": unknown field " + std::string(block.marker) + "." + std::string(key.str()));
+        if (number == 0) return Fail(Error::UnknownField, where, std::string(block.marker) + "." + std::string(key.str()));
         const cfg::FieldInfo& field = block.fields[number - 1];
         uint8_t* at = payload + 4 * (number - 1);
         std::string name = std::string(block.marker) + "." + field.name;
         if (field.type == cfg::FieldType::Int) {
-            auto value = node.value_exact<int64_t>();
-            if (!value) return Fail(error, where + ": " + name + " must be an integer");
-            if (*value < INT32_MIN || *value > INT32_MAX) return Fail(error, where + ": " + name + " is out of the 32-bit range");
-            cfg::StoreInt(at, int32_t(*value));
+            int32_t value = 0;
+            if (Status s = IntValue(node, where, name, &value); !s.ok()) return s;
+            cfg::StoreInt(at, value);
         } else {
-            std::optional<double> value;
-            if (auto f = node.value_exact<double>()) value = *f;
-            else if (auto i = node.value_exact<int64_t>()) value = double(*i);
-            if (!value) return Fail(error, where + ": " + name + " must be a number");
-            cfg::StoreFloat(at, float(*value));
+            uint32_t bits = 0;
+            if (Status s = FloatValue(node, where, name, &bits); !s.ok()) return s;
+            cfg::StoreInt(at, int32_t(bits));
         }
     }
-    return true;
+    return {};
 }
 
-bool FillSlot(const cfg::BlockInfo& block, const toml::table& table, const fs::path& base, const std::string& where,
-              uint8_t* payload, std::string* error) {
+Status FillSlot(const cfg::BlockInfo& block, const toml::table& table, const fs::path& base, const std::string& where,
+                uint8_t* payload) {
     for (auto&& [key, node] : table)
         if (key.str() != "file" && key.str() != "raw")
-            return Fail(error, where + ": unknown key " + std::string(block.marker) + "." + std::string(key.str()) +
-                                   " (a slot has 'file' and 'raw')");
+            return Fail(Error::UnknownField, where,
+                        std::string(block.marker) + "." + std::string(key.str()) + " (a slot has 'file' and 'raw')");
     if (table.contains("file") && !table["file"].is_string())
-        return Fail(error, where + ": " + std::string(block.marker) + ".file must be a string");
+        return Fail(Error::WrongType, where, std::string(block.marker) + ".file must be a string");
     if (table.contains("raw") && !table["raw"].is_boolean())
-        return Fail(error, where + ": " + std::string(block.marker) + ".raw must be true or false");
+        return Fail(Error::WrongType, where, std::string(block.marker) + ".raw must be true or false");
     auto file = table["file"].value<std::string>();
     bool raw = table["raw"].value_or(false);
-    if (!file || file->empty()) return true;   // an empty slot stays zero-filled
+    if (!file || file->empty()) return {};   // an empty slot stays zero-filled
     fs::path path = base / *file;
+    uint32_t capacity = raw ? block.payloadSize : SlotCapacity(block);
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, &bytes, error)) return false;
-    if (raw) {
-        // Slot bytes as they were, for contents that are not plain files.
-        if (bytes.size() > block.payloadSize)
-            return Fail(error, path.string() + ": " + std::to_string(bytes.size()) + " bytes do not fit slot " +
-                                   block.marker + " of " + std::to_string(block.payloadSize) + " bytes");
-        if (!bytes.empty()) std::memcpy(payload, bytes.data(), bytes.size());
-        return true;
+    if (Status s = tool::ReadInput(path.string(), capacity, &bytes); !s.ok()) {
+        if (s.error == Error::TooLarge) {
+            std::string need = block.kind == cfg::BlockKind::Text && !raw ? " (a text needs room for its NUL)" : "";
+            s.detail = "more than the " + std::to_string(capacity) + " bytes that fit slot " + block.marker + " of " +
+                       std::to_string(block.payloadSize) + " bytes" + need;
+        }
+        return s;
     }
-    uint32_t capacity = SlotCapacity(block);
-    if (bytes.size() > capacity) {
-        std::string need = block.kind == cfg::BlockKind::Text ? " (a text needs room for its NUL)" : "";
-        return Fail(error, path.string() + ": " + std::to_string(bytes.size()) + " bytes do not fit slot " +
-                               block.marker + " of " + std::to_string(block.payloadSize) + " bytes" + need);
-    }
-    if (block.kind == cfg::BlockKind::Text && std::memchr(bytes.data(), 0, bytes.size()))
-        return Fail(error, path.string() + ": a text for slot " + std::string(block.marker) + " must not contain NUL bytes");
+    if (!raw && block.kind == cfg::BlockKind::Text && std::memchr(bytes.data(), 0, bytes.size()))
+        return Fail(Error::BadContent, path.string(), "a text for slot " + std::string(block.marker) + " must not contain NUL bytes");
     if (!bytes.empty()) std::memcpy(payload, bytes.data(), bytes.size());
-    return true;
+    return {};
 }
 
 }  // namespace
-
-bool ReadFile(const fs::path& path, std::vector<uint8_t>* bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, path.string() + ": cannot open (" + std::strerror(errno) + ")");
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) return Fail(error, path.string() + ": cannot read");
-    std::string text = all.str();
-    bytes->assign(text.begin(), text.end());
-    return true;
-}
-
-bool WriteFileAtomic(const fs::path& path, const void* data, size_t size, std::string* error) {
-    fs::path temp = path;
-    temp += ".partial";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Fail(error, path.string() + ": cannot write (" + std::strerror(errno) + ")");
-        out.write(static_cast<const char*>(data), std::streamsize(size));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return Fail(error, path.string() + ": write failed");
-        }
-    }
-    std::error_code code;
-    fs::rename(temp, path, code);
-    if (code) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return Fail(error, path.string() + ": cannot rename into place (" + code.message() + ")");
-    }
-    return true;
-}
 
 std::string FormatFloat(float value) {
     if (std::isnan(value)) return "nan";
@@ -150,23 +149,31 @@ std::string FormatFloat(float value) {
     return text;
 }
 
-bool BuildImage(const fs::path& tomlPath, std::vector<uint8_t>* image, std::string* error) {
+std::string FloatBitsText(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", bits);
+    return text;
+}
+
+Status BuildImage(const fs::path& tomlPath, std::vector<uint8_t>* image) {
     std::vector<uint8_t> source;
-    if (!ReadFile(tomlPath, &source, error)) return false;
+    if (Status s = tool::ReadInput(tomlPath.string(), kTomlLimit, &source); !s.ok()) return s;
     toml::parse_result parsed = toml::parse(std::string_view(reinterpret_cast<const char*>(source.data()), source.size()),
                                             tomlPath.string());
     if (!parsed) {
         const toml::parse_error& e = parsed.error();
-        return Fail(error, tomlPath.string() + ":" + std::to_string(e.source().begin.line) + ": " +
-                               std::string(e.description()));
+        return Fail(Error::BadSyntax, tomlPath.string() + ":" + std::to_string(e.source().begin.line),
+                    std::string(e.description()));
     }
     const toml::table& root = parsed.table();
     image->assign(cfg::kImageBytes, 0);
     fs::path base = tomlPath.parent_path();
     for (auto&& [key, node] : root) {
         int index = cfg::FindBlock(key.str());
-        if (index < 0) return Fail(error, tomlPath.string() + ": unknown block [" + std::string(key.str()) + "]");
-        if (!node.is_table()) return Fail(error, tomlPath.string() + ": " + std::string(key.str()) + " must be a table");
+        if (index < 0) return Fail(Error::UnknownBlock, tomlPath.string(), "[" + std::string(key.str()) + "]");
+        if (!node.is_table()) return Fail(Error::WrongType, tomlPath.string(), std::string(key.str()) + " must be a table");
     }
     for (const cfg::BlockInfo& block : cfg::kBlocks) {
         uint8_t* marker = image->data() + block.markerOffset;
@@ -174,11 +181,12 @@ bool BuildImage(const fs::path& tomlPath, std::vector<uint8_t>* image, std::stri
         uint8_t* payload = image->data() + cfg::PayloadOffset(block);
         const toml::table* table = root[block.marker].as_table();
         if (!table) continue;
-        bool ok = block.kind == cfg::BlockKind::Params ? FillParams(block, *table, tomlPath.string(), payload, error)
-                                                       : FillSlot(block, *table, base, tomlPath.string(), payload, error);
-        if (!ok) return false;
+        Status s = block.kind == cfg::BlockKind::Params ? FillParams(block, *table, tomlPath.string(), payload)
+                                                        : FillSlot(block, *table, base, tomlPath.string(), payload);
+        if (!s.ok()) return s;
     }
-    return true;
+    WarnOutOfRange(image->data(), tomlPath.string());
+    return {};
 }
 
 namespace {
@@ -192,6 +200,19 @@ size_t LastNonZero(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+size_t BitmapLength(const uint8_t* data, size_t size) {
+    if (size < 54 || data[0] != 'B' || data[1] != 'M') return 0;
+    uint64_t pixels = U32(data + 10);
+    uint32_t header = U32(data + 14);
+    if (header < 40) return 0;
+    int64_t width = cfg::LoadInt(data + 18), height = cfg::LoadInt(data + 22);
+    uint32_t bitsPerPixel = U16(data + 28);
+    if (width <= 0 || height == 0 || bitsPerPixel == 0 || bitsPerPixel > 32) return 0;
+    uint64_t rowBytes = (uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
+    uint64_t length = pixels + rowBytes * uint64_t(height < 0 ? -height : height);
+    return length <= size ? size_t(length) : 0;
+}
 
 size_t ModuleLength(const uint8_t* data, size_t size) {
     if (size < 336) return 0;
@@ -244,13 +265,15 @@ std::vector<uint8_t> SlotContent(const uint8_t* image, int blockIndex, bool* raw
     }
     case cfg::BlockKind::Image:
         if (used >= 6 && data[0] == 'B' && data[1] == 'M') {
-            size_t stated = U32(data + 2);
+            size_t stated = U32(data + 2), headers = BitmapLength(data, size);
             if (stated >= used && stated <= size) length = stated;
+            else if (headers >= used && headers <= size) length = headers;
         } else if (used) {
             *raw = true;
         }
         break;
     case cfg::BlockKind::Module:
+        if (used == 0) break;   // a slot of zeros is empty, not a 60-byte module
         if (size_t module = ModuleLength(data, size); module >= used) length = module;
         break;
     case cfg::BlockKind::Params:
@@ -277,17 +300,19 @@ std::string FormatToml(const uint8_t* image, const std::vector<std::string>& fil
             const uint8_t* at = image + cfg::FieldOffset(block, f);
             const cfg::FieldInfo& field = block.fields[f - 1];
             out += std::string(field.name) + " = ";
-            out += field.type == cfg::FieldType::Int ? std::to_string(cfg::LoadInt(at)) : FormatFloat(cfg::LoadFloat(at));
+            if (field.type == cfg::FieldType::Int) out += std::to_string(cfg::LoadInt(at));
+            else if (float f = cfg::LoadFloat(at); std::isfinite(f)) out += FormatFloat(f);
+            else out += "{ bits = " + FloatBitsText(f) + " }";   // nan and inf, payload and sign kept
             out += "\n";
         }
     }
     return out;
 }
 
-bool ExportImage(const uint8_t* image, const fs::path& folder, std::string* error) {
+Status ExportImage(const uint8_t* image, const fs::path& folder) {
     std::error_code code;
     fs::create_directories(folder, code);
-    if (code) return Fail(error, folder.string() + ": cannot create the folder (" + code.message() + ")");
+    if (code) return Fail(Error::CannotWrite, folder.string(), "cannot create the folder (" + code.message() + ")");
     std::vector<std::string> files(cfg::kBlockCount);
     std::vector<bool> raw(cfg::kBlockCount, false);
     for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
@@ -298,10 +323,10 @@ bool ExportImage(const uint8_t* image, const fs::path& folder, std::string* erro
         if (content.empty()) continue;
         files[i] = isRaw ? std::string(block.marker) + ".slot" : block.file;
         raw[i] = isRaw;
-        if (!WriteFileAtomic(folder / files[i], content.data(), content.size(), error)) return false;
+        if (Status s = tool::WriteOutput((folder / files[i]).string(), content.data(), content.size()); !s.ok()) return s;
     }
     std::string toml = FormatToml(image, files, raw);
-    return WriteFileAtomic(folder / "config.toml", toml.data(), toml.size(), error);
+    return tool::WriteOutput((folder / "config.toml").string(), toml.data(), toml.size());
 }
 
 }  // namespace cfgtext

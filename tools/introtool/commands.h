@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/introtool/errors.h"
+#include "tools/common/errors.h"
 
 namespace tool {
 

@@ -8,6 +8,8 @@
 
 #include "driver/config.h"
 #include "tools/configtext/configtext.h"
+#include "tools/common/numbers.h"
+#include "tools/common/ranges.h"
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
 #include "tools/introtool/slot_check.h"
@@ -31,28 +33,30 @@ Status ApplyAssignment(const std::string& text, uint8_t* image, const std::strin
     if (block.kind != cfg::BlockKind::Params)
         return Fail(Error::UnknownField, file, marker + " is a slot; use import");
     int number = cfg::FindField(block, fieldName);
-    if (number == 0 && !fieldName.empty() && fieldName.find_first_not_of("0123456789") == std::string::npos) {
-        long n = std::strtol(fieldName.c_str(), nullptr, 10);
-        if (n >= 1 && n <= block.fieldCount) number = int(n);
-    }
+    if (int32_t n = 0; number == 0 && !fieldName.empty() && fieldName.find_first_not_of("0123456789") == std::string::npos &&
+                       ParseInt32(fieldName, &n) && n >= 1 && n <= block.fieldCount)
+        number = int(n);
     if (number == 0) return Fail(Error::UnknownField, file, marker + "." + fieldName);
     const cfg::FieldInfo& field = block.fields[number - 1];
     uint8_t* at = image + cfg::FieldOffset(block, number);
     std::string name = marker + "." + field.name;
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    errno = 0;
     if (field.type == cfg::FieldType::Int) {
-        long long n = std::strtoll(begin, &end, 0);
-        if (value.empty() || *end != 0 || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
-            return Fail(Error::WrongType, file, name + " takes a 32-bit integer, not '" + value + "'");
-        cfg::StoreInt(at, int32_t(n));
+        int32_t n = 0;
+        if (!ParseInt32(value, &n))
+            return Fail(Error::WrongType, file, name + " takes a 32-bit decimal integer or 0x and up to 8 hex digits, not '" + value + "'");
+        cfg::StoreInt(at, n);
     } else {
-        float f = std::strtof(begin, &end);
-        if (value.empty() || *end != 0 || !std::isfinite(f))
-            return Fail(Error::WrongType, file, name + " takes a number, not '" + value + "'");
-        cfg::StoreFloat(at, f);
+        float f = 0;
+        uint32_t bits = 0;
+        if (ParseFloatBits(value, &bits)) {
+            cfg::StoreInt(at, int32_t(bits));
+        } else if (ParseFloat32(value, &f)) {
+            cfg::StoreFloat(at, f);
+        } else {
+            return Fail(Error::WrongType, file, name + " takes a finite decimal number or bits:0x..., not '" + value + "'");
+        }
     }
+    WarnFieldOutOfRange(image, index, number, file);
     return {};
 }
 
@@ -74,9 +78,15 @@ Status ImportSlot(const std::string& introPath, const std::string& marker, const
     if (index < 0) return Fail(Error::UnknownBlock, introPath, marker);
     const cfg::BlockInfo& block = cfg::kBlocks[index];
     if (block.kind == cfg::BlockKind::Params) return Fail(Error::UnknownBlock, introPath, marker + " is not a slot; use set");
+    // Read at most what the slot holds plus one byte.
+    const uint32_t capacity = block.kind == cfg::BlockKind::Text ? block.payloadSize - 1 : block.payloadSize;
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!cfgtext::ReadFile(file, &bytes, &error)) return Fail(Error::Unreadable, file, std::strerror(errno));
+    if (Status s = ReadInput(file, capacity, &bytes); !s.ok()) {
+        if (s.error == Error::TooLarge)
+            s.detail = "more than the " + std::to_string(capacity) + " bytes that fit slot " + marker +
+                       (block.kind == cfg::BlockKind::Text ? " (a text needs room for its NUL)" : "");
+        return s;
+    }
     if (Status s = CheckSlotContent(intro.image(), index, bytes, file); !s.ok()) return s;
     uint8_t* payload = intro.image() + cfg::PayloadOffset(block);
     std::memset(payload, 0, block.payloadSize);
@@ -100,9 +110,7 @@ Status ExtractSlot(const std::string& introPath, const std::string& marker, cons
 Status ExportIntro(const std::string& introPath, const std::string& folder) {
     IntroFile intro;
     if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
-    std::string error;
-    if (!cfgtext::ExportImage(intro.image(), folder, &error)) return Fail(Error::CannotWrite, folder, error);
-    return {};
+    return cfgtext::ExportImage(intro.image(), folder);
 }
 
 Status BuildIntro(const std::string& folder, const std::string& out, const std::string& basePath) {
@@ -112,8 +120,7 @@ Status BuildIntro(const std::string& folder, const std::string& out, const std::
     IntroFile base;
     if (Status s = LoadIntro(basePath, &base); !s.ok()) return s;
     std::vector<uint8_t> image;
-    std::string error;
-    if (!cfgtext::BuildImage(toml, &image, &error)) return Fail(Error::BadFolder, "", error);
+    if (Status s = cfgtext::BuildImage(toml, &image); !s.ok()) return s;
     // The same checks as import, for every filled slot.
     for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
         if (cfg::kBlocks[i].kind == cfg::BlockKind::Params) continue;

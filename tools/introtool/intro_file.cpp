@@ -1,7 +1,5 @@
 #include "tools/introtool/intro_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -18,8 +16,7 @@ namespace fs = std::filesystem;
 
 Status LoadIntro(const std::string& path, IntroFile* intro) {
     intro->path = path;
-    std::string error;
-    if (!cfgtext::ReadFile(path, &intro->bytes, &error)) return Fail(Error::Unreadable, path, error.substr(error.find(": ") + 2));
+    if (Status s = ReadInput(path, cfgtext::kExecutableLimit, &intro->bytes); !s.ok()) return s;
     return LocateImage(intro->bytes, path, &intro->imageOffset);
 }
 
@@ -60,17 +57,6 @@ Status LocateImage(const std::vector<uint8_t>& bytes, const std::string& path, s
                         std::to_string(bestOffset + broken.markerOffset) + ")");
     }
     return Fail(Error::NoImage, path);
-}
-
-Status WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& modeFrom) {
-    std::string error;
-    if (!cfgtext::WriteFileAtomic(path, bytes.data(), bytes.size(), &error))
-        return Fail(Error::CannotWrite, path, error.substr(error.find(": ") + 2));
-    if (!modeFrom.empty()) {
-        struct stat info {};
-        if (stat(modeFrom.c_str(), &info) == 0) chmod(path.c_str(), info.st_mode & 07777);
-    }
-    return {};
 }
 
 std::string DefaultIntroPath() {

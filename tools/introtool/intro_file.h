@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/introtool/errors.h"
+#include "tools/common/errors.h"
+#include "tools/common/files.h"
 
 namespace tool {
 
@@ -24,9 +25,6 @@ Status LoadIntro(const std::string& path, IntroFile* intro);
 // Finds the configuration image in bytes: the one offset at which every
 // marker of the chain sits where it belongs.
 Status LocateImage(const std::vector<uint8_t>& bytes, const std::string& path, size_t* offset);
-// Writes bytes to path through a temporary file beside it, renamed into
-// place when complete; keeps the permissions of `modeFrom` when given.
-Status WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& modeFrom = {});
 // The intro built beside this introtool.
 std::string DefaultIntroPath();
 

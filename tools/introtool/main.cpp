@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "tools/common/files.h"
+#include "tools/common/numbers.h"
 #include "tools/introtool/commands.h"
 #include "tools/introtool/intro_file.h"
 #include "tools/introtool/player_commands.h"
@@ -11,8 +13,23 @@
 
 #include <unistd.h>
 
+namespace {
+
+// A seed: decimal digits, at most 4294967295.
+bool ParseSeed(const std::string& text, uint32_t* seed) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    unsigned long long value = std::stoull(text);
+    if (value > UINT32_MAX) return false;
+    *seed = uint32_t(value);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace tool;
+    SetProgramName("introtool");
+    InstallSignalCleanup();
     CLI::App app{"introtool: make a new intro from an existing one without rebuilding, and capture intros and music"};
     app.require_subcommand(1);
     Status status;
@@ -59,16 +76,24 @@ int main(int argc, char** argv) {
 
     RenderOptions render;
     render.intro = DefaultIntroPath();
-    std::string size = "800x600";
+    std::string size = "800x600", seconds, seed;
     CLI::App* renderCommand = app.add_subcommand("render", "Capture an intro to an MP4, or to PNG frames and a WAV");
     renderCommand->add_option("INTRO", render.intro, "the intro executable (default: the intro built beside introtool)");
     renderCommand->add_option("-o,--output", render.out, "an .mp4 file, or a folder for PNG frames and audio.wav")->required();
-    renderCommand->add_option("--seconds", render.seconds, "length of the capture (default 10)");
+    renderCommand->add_option("--seconds", seconds, "length of the capture (default 10)");
     renderCommand->add_option("--size", size, "frame size WIDTHxHEIGHT, scaled from 800x600 (default 800x600)");
-    renderCommand->add_option("--seed", render.seed, "seed of the intro's random numbers (default 1)");
+    renderCommand->add_option("--seed", seed, "seed of the intro's random numbers, 0 ... 4294967295 (default 1)");
     renderCommand->callback([&] {
-        if (std::sscanf(size.c_str(), "%dx%d", &render.width, &render.height) != 2) {
-            status = Fail(Error::Usage, "", "--size takes WIDTHxHEIGHT, not '" + size + "'");
+        if (!ParseSize(size, &render.width, &render.height)) {
+            status = Fail(Error::Usage, "", "--size takes WIDTHxHEIGHT in decimal, not '" + size + "'");
+            return;
+        }
+        if (!seconds.empty() && !ParseDecimal(seconds, &render.seconds)) {
+            status = Fail(Error::Usage, "", "--seconds takes a decimal number, not '" + seconds + "'");
+            return;
+        }
+        if (!seed.empty() && !ParseSeed(seed, &render.seed)) {
+            status = Fail(Error::Usage, "", "--seed takes a decimal integer from 0 to 4294967295, not '" + seed + "'");
             return;
         }
         render.progress = isatty(2);
@@ -86,10 +111,15 @@ int main(int argc, char** argv) {
     CLI::App* renderAudio = app.add_subcommand("render-audio", "Render an XM module offline to a 48 kHz 16-bit stereo WAV");
     renderAudio->add_option("FILE", audio.module, "the .xm module")->required();
     renderAudio->add_option("-o,--output", audio.out, "the .wav file, - for standard output")->required();
-    renderAudio->add_option("--seconds", audio.seconds, "length (default: to the song's end with --no-loop, else 60)");
+    std::string audioSeconds;
+    renderAudio->add_option("--seconds", audioSeconds, "length (default: to the song's end with --no-loop, else 60)");
     renderAudio->add_flag("--no-loop", audio.noLoop, "end where the song would start again (after its last row, or at a jump back)");
     renderAudio->add_option("--rows", audio.rows, "also write the row timeline (frame, order, pattern, row) as TSV");
     renderAudio->callback([&] {
+        if (!audioSeconds.empty() && (!ParseDecimal(audioSeconds, &audio.seconds) || audio.seconds <= 0)) {
+            status = Fail(Error::Usage, "", "--seconds takes a decimal number above 0, not '" + audioSeconds + "'");
+            return;
+        }
         audio.progress = isatty(2) && audio.out != "-";
         status = RenderAudio(audio);
     });
@@ -106,8 +136,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
-        std::fprintf(stderr, "introtool: %s (see introtool --help)\n", e.what());
-        return int(Error::Usage);
+        return Report(Fail(Error::Usage, "", std::string(e.what()) + " (see introtool --help)"));
     }
     return Report(status);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/configtext/configtext.h"
+#include "tools/common/files.h"
 #include "tools/introtool/commands.h"
 #include "tools/introtool/slot_check.h"
 #include "tools/musiccheck/music_check.h"
@@ -17,9 +17,7 @@ constexpr uint64_t kMaxModuleBytes = 64ull << 20;   // far above any slot; a bou
 
 Status CheckMusicFile(const std::string& file, bool json) {
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!cfgtext::ReadFile(file, &bytes, &error)) return Fail(Error::Unreadable, file, error);
-    if (bytes.size() > kMaxModuleBytes) return Fail(Error::TooLarge, file, "more than 64 MB");
+    if (Status s = ReadInput(file, kMaxModuleBytes, &bytes); !s.ok()) return s;
     std::vector<musiccheck::Finding> findings;
     if (!musiccheck::CheckMusic(bytes.data(), bytes.size(), &findings))
         return Fail(Error::BadContent, file, "not an XM module");

@@ -23,7 +23,7 @@
 #include "platform/audio.h"
 #include "player/player.h"
 #include "player/records.h"
-#include "tools/configtext/configtext.h"
+#include "tools/common/files.h"
 
 namespace tool {
 
@@ -32,9 +32,12 @@ namespace {
 constexpr double kDefaultSeconds = 60;
 constexpr double kMaxSeconds = 3600;   // a no-loop song that jumps back never ends
 
+// A module file read for play and render-audio: far more than any module
+// slot, far less than what would strain memory.
+constexpr size_t kModuleLimit = 64u << 20;
+
 Status LoadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::string error;
-    if (!cfgtext::ReadFile(path, bytes, &error)) return Fail(Error::Unreadable, path, error);
+    if (Status s = ReadInput(path, kModuleLimit, bytes); !s.ok()) return s;
     if (bytes->empty()) return Fail(Error::BadContent, path, "empty file");
     return {};
 }
@@ -70,68 +73,68 @@ std::vector<uint8_t> WavHeader(uint64_t frames) {
     return h;
 }
 
-// Where the WAV goes. A regular file (or a new one) is written through a
-// temporary beside it and renamed into place when complete; standard output
-// and devices (/dev/null) are written directly, after the whole render, so
-// that their header can state the length.
+// Where the WAV goes, written as it is rendered: memory does not grow with
+// the length. A regular file (or a new one) is written through a temporary
+// beside it, its header completed at the end, and renamed into place when
+// complete; standard output and devices (/dev/null) are written directly,
+// with a header that states `frames` given in advance.
 struct WavSink {
     std::string path;
-    bool direct = false;          // stdout or a device: buffered, written at the end
-    std::FILE* file = nullptr;    // the temporary of a regular file
-    std::filesystem::path temporary;
-    std::vector<uint8_t> buffer;
+    bool direct = false;          // stdout or a device
+    std::FILE* stream = nullptr;  // the direct output
+    OutputFile file;              // the temporary of a regular file
     uint64_t frames = 0;
+    bool failed = false;
 
-    Status Open(const std::string& out) {
-        path = out;
+    static bool IsDirect(const std::string& out) {
         struct stat st;
-        direct = out == "-" || (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
-        if (direct) return {};
-        std::filesystem::path target(out);
-        temporary = target;
-        temporary += ".partial";
-        file = std::fopen(temporary.c_str(), "wb");
-        if (!file) return Fail(Error::CannotWrite, out, std::strerror(errno));
-        std::vector<uint8_t> header = WavHeader(0);
-        std::fwrite(header.data(), 1, header.size(), file);
-        return {};
+        return out == "-" || (stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+    }
+    Status Open(const std::string& out, uint64_t knownFrames) {
+        path = out;
+        direct = IsDirect(out);
+        std::vector<uint8_t> header = WavHeader(knownFrames);
+        if (direct) {
+            stream = out == "-" ? stdout : std::fopen(out.c_str(), "wb");
+            if (!stream) return Fail(Error::CannotWrite, out, std::strerror(errno));
+            failed = std::fwrite(header.data(), 1, header.size(), stream) != header.size();
+            return {};
+        }
+        if (Status s = BeginOutput(out, &file); !s.ok()) return s;
+        return WriteOutputBytes(&file, header.data(), header.size());
     }
     void Write(const int16_t* samples, uint32_t count) {
         frames += count;
         const auto* bytes = reinterpret_cast<const uint8_t*>(samples);   // little-endian, as WAV
-        if (direct) buffer.insert(buffer.end(), bytes, bytes + count * 4);
-        else std::fwrite(bytes, 1, count * 4, file);
+        if (failed) return;
+        if (direct) failed = std::fwrite(bytes, 1, count * 4, stream) != count * 4;
+        else failed = !WriteOutputBytes(&file, bytes, count * 4).ok();
     }
     Status Finish() {
-        std::vector<uint8_t> header = WavHeader(frames);
         if (direct) {
-            std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-            if (!out) return Fail(Error::CannotWrite, path, std::strerror(errno));
-            bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
-                      std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
-            ok = (out == stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
+            bool ok = !failed && (stream == stdout ? std::fflush(stream) : std::fclose(stream)) == 0;
+            stream = nullptr;
             return ok ? Status{} : Fail(Error::CannotWrite, path, "write failed");
         }
-        bool ok = std::fseek(file, 0, SEEK_SET) == 0 &&
-                  std::fwrite(header.data(), 1, header.size(), file) == header.size();
-        ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-        file = nullptr;
-        std::error_code error;
-        if (ok) std::filesystem::rename(temporary, path, error);
-        if (!ok || error) {
+        if (failed) {
             Abandon();
-            return Fail(Error::CannotWrite, path, error ? error.message() : "write failed");
+            return Fail(Error::CannotWrite, path, "write failed");
         }
-        return {};
+        std::vector<uint8_t> header = WavHeader(frames);
+        if (lseek(file.fd, 0, SEEK_SET) != 0) {
+            Abandon();
+            return Fail(Error::CannotWrite, path, std::strerror(errno));
+        }
+        if (Status s = WriteOutputBytes(&file, header.data(), header.size()); !s.ok()) return s;
+        return FinishOutput(&file);
     }
     void Abandon() {
-        if (file) std::fclose(file);
-        file = nullptr;
-        if (!temporary.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
+        if (direct) {
+            if (stream && stream != stdout) std::fclose(stream);
+            stream = nullptr;
+            return;
         }
+        AbandonOutput(&file);
     }
 };
 
@@ -202,6 +205,24 @@ void OnRowStartUntilRepeat(void* user, uint32_t frameInBlock, uint32_t order, ui
     if (end->timeline) OnRowStart(end->timeline, frameInBlock, order, pattern, row);
 }
 
+// Frames a song renders without looping (up to `total`): until it would start
+// again, as the render below ends it.
+uint64_t NoLoopLength(const std::vector<uint8_t>& bytes, uint64_t total) {
+    SongEnd end;
+    xm::SetRowStartHook(OnRowStartUntilRepeat, &end);
+    std::vector<int16_t> scratch(2 * xm::kBlockFrames);
+    uint64_t done = 0;
+    if (xm::StartRender(bytes.data(), uint32_t(bytes.size()), xm::FLAG_FROM_MEMORY))
+        while (done < total && xm::RenderBlock(scratch.data())) {
+            total = std::min(total, end.frame);
+            done += std::min<uint64_t>(xm::kBlockFrames, total - done);
+            end.blockStart = done;
+        }
+    xm::StopModule();
+    xm::SetRowStartHook(nullptr, nullptr);
+    return done;
+}
+
 void ShowProgress(double done, double total) {
     int width = 30, filled = int(width * std::min(done / total, 1.0));
     std::fprintf(stderr, "\r[%s%s] %5.1f / %.1f s", std::string(size_t(filled), '#').c_str(),
@@ -266,8 +287,12 @@ Status RenderAudio(const RenderAudioOptions& o) {
 
     double seconds = o.seconds > 0 ? o.seconds : o.noLoop ? kMaxSeconds : kDefaultSeconds;
     uint64_t total = uint64_t(std::llround(seconds * plat::kAudioRate));
+    const uint32_t flags = xm::FLAG_FROM_MEMORY;
+    // A direct output states its length before the samples: a song that may
+    // end early is rendered once without output to measure it.
+    const uint64_t known = o.noLoop && WavSink::IsDirect(o.out) ? NoLoopLength(bytes, total) : total;
     WavSink sink;
-    status = sink.Open(o.out);
+    status = sink.Open(o.out, known);
     if (!status.ok()) return status;
 
     Timeline timeline;
@@ -282,7 +307,6 @@ Status RenderAudio(const RenderAudioOptions& o) {
         songEnd.timeline = timeline.enabled ? &timeline : nullptr;
         xm::SetRowStartHook(OnRowStartUntilRepeat, &songEnd);
     }
-    uint32_t flags = xm::FLAG_FROM_MEMORY;
     if (!xm::StartRender(bytes.data(), uint32_t(bytes.size()), flags)) {
         xm::SetRowStartHook(nullptr, nullptr);
         sink.Abandon();
@@ -313,10 +337,9 @@ Status RenderAudio(const RenderAudioOptions& o) {
             if (start == 0 || std::stoull(line) < done) text += line;
             start = end;
         }
-        std::string error;
-        if (!cfgtext::WriteFileAtomic(o.rows, text.data(), text.size(), &error)) {
+        if (Status s = WriteOutput(o.rows, text.data(), text.size()); !s.ok()) {
             sink.Abandon();
-            return Fail(Error::CannotWrite, o.rows, error);
+            return s;
         }
     }
     return sink.Finish();
@@ -376,8 +399,7 @@ Status PlayModule(const std::string& file, bool noLoop) {
         if (interactive) std::fprintf(stderr, "\n");
     }
     xm::StopModule();
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    InstallSignalCleanup();
     return {};
 }
 

@@ -21,7 +21,8 @@
 #include "platform/audio.h"
 #include "player/player.h"
 #include "render/gl.h"
-#include "tools/configtext/configtext.h"
+#include "platform/platform.h"
+#include "tools/common/files.h"
 #include "tools/gallery/png_writer.h"
 #include "tools/introtool/intro_file.h"
 
@@ -36,13 +37,14 @@ namespace {
 constexpr int kFramePeriodMs = 15;
 constexpr int kAudioFramesPerVideoFrame = int(plat::kAudioRate) * kFramePeriodMs / 1000;   // 720
 
-// A little-endian WAV header for 16-bit stereo at 48 kHz.
-std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> out(44 + samples.size() * 2);
+// A little-endian WAV header for `frames` frames of 16-bit stereo at 48 kHz.
+std::vector<uint8_t> WavHeader(uint64_t frames) {
+    std::vector<uint8_t> out(44);
+    uint32_t data = uint32_t(std::min<uint64_t>(frames * 4, 0xFFFFFFFFull - 36));
     auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i)); };
     auto put16 = [&](size_t at, uint16_t v) { out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8); };
     std::memcpy(&out[0], "RIFF", 4);
-    put32(4, uint32_t(36 + samples.size() * 2));
+    put32(4, 36 + data);
     std::memcpy(&out[8], "WAVEfmt ", 8);
     put32(16, 16);
     put16(20, 1);
@@ -52,27 +54,32 @@ std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples) {
     put16(32, 4);
     put16(34, 16);
     std::memcpy(&out[36], "data", 4);
-    put32(40, uint32_t(samples.size() * 2));
-    for (size_t i = 0; i < samples.size(); ++i) put16(44 + 2 * i, uint16_t(samples[i]));
+    put32(40, data);
     return out;
 }
 
-// The intro's music for `frames` audio frames (silence when its music is off
-// or does not load).
-std::vector<int16_t> RenderMusic(const uint8_t* image, uint64_t frames) {
-    std::vector<int16_t> samples(frames * 2, 0);
+// Writes the intro's music for `frames` audio frames as a WAV to the open
+// output, block by block (silence when its music is off, does not load or
+// ends).
+Status WriteMusic(const uint8_t* image, uint64_t frames, OutputFile* out) {
+    std::vector<uint8_t> header = WavHeader(frames);
+    if (Status s = WriteOutputBytes(out, header.data(), header.size()); !s.ok()) return s;
     const cfg::BlockInfo& music = cfg::kBlocks[cfg::FindBlock("MUSISTT")];
-    if (cfg::LoadInt(image + cfg::FieldOffset(music, 1)) == 0) return samples;
-    cfg::Slot slot = cfg::SlotOf(image, "MUSIDAT");
-    if (!xm::StartRender(slot.data, slot.size, xm::FLAG_FROM_MEMORY)) return samples;
+    bool playing = false;
+    if (cfg::LoadInt(image + cfg::FieldOffset(music, 1)) != 0) {
+        cfg::Slot slot = cfg::SlotOf(image, "MUSIDAT");
+        playing = xm::StartRender(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
+    }
     int16_t block[2 * xm::kBlockFrames];
-    for (uint64_t at = 0; at < frames; at += xm::kBlockFrames) {
-        if (!xm::RenderBlock(block)) break;
+    Status status;
+    for (uint64_t at = 0; at < frames && status.ok(); at += xm::kBlockFrames) {
+        if (playing && !xm::RenderBlock(block)) playing = false;
+        if (!playing) std::memset(block, 0, sizeof block);
         uint64_t n = std::min<uint64_t>(xm::kBlockFrames, frames - at);
-        std::memcpy(&samples[at * 2], block, n * 4);
+        status = WriteOutputBytes(out, block, size_t(n) * 4);   // little-endian, as WAV
     }
     xm::StopModule();
-    return samples;
+    return status;
 }
 
 bool FindProgram(const char* name) {
@@ -157,7 +164,7 @@ void CaptureFrame(int frameNumber, void* user) {
 Status RenderIntro(const RenderOptions& options) {
     IntroFile intro;
     if (Status s = LoadIntro(options.intro, &intro); !s.ok()) return s;
-    if (options.seconds <= 0 || options.seconds > 3600)
+    if (!(options.seconds > 0 && options.seconds <= 3600))
         return Fail(Error::Usage, options.out, "--seconds must be above 0 and at most 3600");
     if (options.width < 16 || options.height < 16 || options.width > 800 || options.height > 600 ||
         options.width % 2 || options.height % 2)
@@ -165,7 +172,6 @@ Status RenderIntro(const RenderOptions& options) {
 
     int frames = std::max(1, int(std::lround(options.seconds * 1000.0 / kFramePeriodMs)));
     uint64_t audioFrames = uint64_t(frames) * kAudioFramesPerVideoFrame;
-    std::vector<uint8_t> wav = WavFile(RenderMusic(intro.image(), audioFrames));
 
     std::error_code code;
     bool toFolder = fs::is_directory(options.out, code) || (!options.out.empty() && options.out.back() == '/');
@@ -181,26 +187,52 @@ Status RenderIntro(const RenderOptions& options) {
     capture.frames = frames;
     capture.rgb.resize(800 * 600 * 3);
     pid_t ffmpeg = -1;
-    std::string partial = options.out + ".partial.mp4", wavPath;
+    // Everything is made under temporary names beside the output: a folder
+    // whose files move into place at the end, or the MP4 and the WAV that
+    // ffmpeg reads (removed at the end).
+    OutputFolder frameFolder;
+    OutputFile video, wav;
+    // From here a signal ends the run at the next frame, as Escape does (or
+    // stops it before the intro starts), and what was made is removed.
+    struct SignalsDeferred {
+        SignalsDeferred() { DeferSignals([] { plat::InjectEscape(); }); }
+        ~SignalsDeferred() { DeferSignals(nullptr); }
+    } deferred;
+    auto abandon = [&] {
+        AbandonOutputFolder(&frameFolder);
+        AbandonOutput(&video);
+        AbandonOutput(&wav);
+    };
     if (toFolder) {
-        fs::create_directories(folder, code);
-        if (code) return Fail(Error::CannotWrite, folder, code.message());
-        capture.folder = folder;
-        std::string error;
-        if (!cfgtext::WriteFileAtomic(fs::path(folder) / "audio.wav", wav.data(), wav.size(), &error))
-            return Fail(Error::CannotWrite, folder, error);
+        if (Status s = BeginOutputFolder(folder, &frameFolder); !s.ok()) return s;
+        capture.folder = frameFolder.temporary;
+        Status s = BeginOutput(frameFolder.temporary + "/audio.wav", &wav);
+        if (s.ok()) s = WriteMusic(intro.image(), audioFrames, &wav);
+        if (s.ok()) s = FinishOutput(&wav);
+        if (!s.ok()) {
+            abandon();
+            return Fail(Error::CannotWrite, folder, Message(s));
+        }
     } else {
-        wavPath = options.out + ".partial.wav";
-        std::string error;
-        if (!cfgtext::WriteFileAtomic(wavPath, wav.data(), wav.size(), &error)) return Fail(Error::CannotWrite, options.out, error);
+        Status s = BeginOutput(options.out, &wav);
+        if (s.ok()) s = WriteMusic(intro.image(), audioFrames, &wav);
+        if (s.ok()) s = BeginOutput(options.out, &video);
+        if (!s.ok()) {
+            abandon();
+            return s;
+        }
         int fds[2];
-        if (pipe(fds) != 0) return Fail(Error::RenderFailed, options.out, "cannot make a pipe");
+        if (pipe(fds) != 0) {
+            abandon();
+            return Fail(Error::RenderFailed, options.out, "cannot make a pipe");
+        }
         std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
         // Arguments go to ffmpeg as they are: no shell sees the file names.
+        // It writes over the temporary that was made for it.
         std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
-                                         "-framerate", "200/3", "-i", "pipe:0", "-i", wavPath, "-c:v", "libx264",
-                                         "-pix_fmt", "yuv420p", "-preset", "veryfast", "-crf", "18", "-c:a", "aac",
-                                         "-b:a", "192k", "-f", "mp4", partial};
+                                         "-framerate", "200/3", "-i", "pipe:0", "-f", "wav", "-i", wav.temporary,
+                                         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "veryfast", "-crf", "18",
+                                         "-c:a", "aac", "-b:a", "192k", "-f", "mp4", video.temporary};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -213,7 +245,7 @@ Status RenderIntro(const RenderOptions& options) {
         close(fds[0]);
         if (spawned != 0) {
             close(fds[1]);
-            fs::remove(wavPath, code);
+            abandon();
             return Fail(Error::RenderFailed, options.out, "cannot start ffmpeg");
         }
         capture.videoPipe = fds[1];
@@ -232,26 +264,34 @@ Status RenderIntro(const RenderOptions& options) {
     run.playMusic = false;
     run.afterFrame = CaptureFrame;
     run.user = &capture;
+    if (int signal = ReceivedSignal()) {
+        if (capture.videoPipe >= 0) close(capture.videoPipe);
+        if (ffmpeg > 0) waitpid(ffmpeg, nullptr, 0);
+        abandon();
+        return Fail(Error::Interrupted, options.out, strsignal(signal));
+    }
     drv::RunIntro(run);
     bool drawn = drv::State().framesDrawn == frames;
+    int signal = ReceivedSignal();
 
+    Status status;
     if (!toFolder) {
         close(capture.videoPipe);
         int wstatus = 0;
         waitpid(ffmpeg, &wstatus, 0);
-        fs::remove(wavPath, code);
-        bool ok = drawn && !capture.failed && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-        if (ok) fs::rename(partial, options.out, code);
-        if (!ok || code) {
-            fs::remove(partial, code);
-            return Fail(Error::RenderFailed, options.out,
-                        !drawn ? "the intro could not be run offscreen" : capture.failed ? capture.error : "ffmpeg failed");
-        }
-        return {};
+        if (signal) status = Fail(Error::Interrupted, options.out, strsignal(signal));
+        else if (!drawn) status = Fail(Error::RenderFailed, options.out, "the intro could not be run offscreen");
+        else if (capture.failed) status = Fail(Error::RenderFailed, options.out, capture.error);
+        else if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) status = Fail(Error::RenderFailed, options.out, "ffmpeg failed");
+        else status = FinishOutput(&video);
+    } else {
+        if (signal) status = Fail(Error::Interrupted, folder, strsignal(signal));
+        else if (!drawn) status = Fail(Error::RenderFailed, folder, "the intro could not be run offscreen");
+        else if (capture.failed) status = Fail(Error::CannotWrite, folder, capture.error);
+        else status = FinishOutputFolder(&frameFolder);
     }
-    if (!drawn) return Fail(Error::RenderFailed, folder, "the intro could not be run offscreen");
-    if (capture.failed) return Fail(Error::CannotWrite, folder, capture.error);
-    return {};
+    abandon();
+    return status;
 }
 
 }  // namespace tool

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/introtool/errors.h"
+#include "tools/common/errors.h"
 
 namespace tool {
 

@@ -1,5 +1,6 @@
 // `introtool show`: every block and field of an intro's configuration, and a
 // summary of each slot.
+#include <cmath>
 #include <cstdio>
 
 #include "driver/config.h"
@@ -13,10 +14,23 @@ namespace tool {
 
 namespace {
 
+// A field's value as text; a non-finite float shows its bits, in the form
+// `set` takes back ("nan bits:0x7FC00000").
 std::string FieldValue(const uint8_t* image, const cfg::BlockInfo& block, int number) {
     const uint8_t* at = image + cfg::FieldOffset(block, number);
     if (block.fields[number - 1].type == cfg::FieldType::Int) return std::to_string(cfg::LoadInt(at));
-    return cfgtext::FormatFloat(cfg::LoadFloat(at));
+    float value = cfg::LoadFloat(at);
+    if (!std::isfinite(value)) return cfgtext::FormatFloat(value) + " bits:" + cfgtext::FloatBitsText(value);
+    return cfgtext::FormatFloat(value);
+}
+
+// The same in JSON, which has no nan or infinity: null and the bits.
+std::string FieldJson(const uint8_t* image, const cfg::BlockInfo& block, int number) {
+    const uint8_t* at = image + cfg::FieldOffset(block, number);
+    if (block.fields[number - 1].type == cfg::FieldType::Int) return std::to_string(cfg::LoadInt(at));
+    float value = cfg::LoadFloat(at);
+    if (!std::isfinite(value)) return "null, \"bits\": \"" + cfgtext::FloatBitsText(value) + "\"";
+    return cfgtext::FormatFloat(value);
 }
 
 // For the field that selects a block's variant: the variant's name, or
@@ -74,7 +88,7 @@ void PrintJson(const IntroFile& intro) {
                 const std::string variant = VariantName(intro.image(), block, f);
                 std::printf("%s\n      {\"field\": %d, \"name\": \"%s\", \"type\": \"%s\", \"value\": %s%s%s}",
                             f > 1 ? "," : "", f, field.name, field.type == cfg::FieldType::Int ? "int" : "float",
-                            FieldValue(intro.image(), block, f).c_str(), variant.empty() ? "" : ", \"variant\": ",
+                            FieldJson(intro.image(), block, f).c_str(), variant.empty() ? "" : ", \"variant\": ",
                             variant.empty() ? "" : JsonString(variant).c_str());
             }
             std::printf("]}");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/introtool/errors.h"
+#include "tools/common/errors.h"
 #include "tools/musiccheck/music_check.h"
 
 namespace tool {

@@ -1,13 +1,15 @@
-// introtool's failures: one list that gives each its exit code and its
-// one-line description. Messages name the file and the problem:
-//   introtool: FILE: <description>: <detail>
+// The tools' failures (configbuild and introtool, and the configuration text
+// library under both): one list that gives each its exit code and its
+// one-line description. The same fault gives the same code in every tool.
+// Messages name the file and the problem:
+//   PROGRAM: FILE: <description>: <detail>
 #pragma once
 
 #include <string>
 
 namespace tool {
 
-#define INTROTOOL_ERRORS(X)                                                    \
+#define TOOL_ERRORS(X)                                                         \
     X(Ok, 0, "")                                                               \
     X(Usage, 2, "wrong usage")                                                 \
     X(Unreadable, 3, "cannot read")                                            \
@@ -22,12 +24,15 @@ namespace tool {
     X(CannotWrite, 12, "cannot write")                                         \
     X(BadFolder, 13, "not a valid intro folder")                               \
     X(NoAudioDevice, 14, "no audio device")                                    \
-    X(RenderFailed, 15, "rendering failed")
+    X(RenderFailed, 15, "rendering failed")                                    \
+    X(NotAFile, 16, "not a regular file")                                      \
+    X(BadSyntax, 17, "not valid TOML")                                         \
+    X(Interrupted, 18, "interrupted")
 
 enum class Error : int {
-#define INTROTOOL_ERROR_ENUM(name, code, text) name = code,
-    INTROTOOL_ERRORS(INTROTOOL_ERROR_ENUM)
-#undef INTROTOOL_ERROR_ENUM
+#define TOOL_ERROR_ENUM(name, code, text) name = code,
+    TOOL_ERRORS(TOOL_ERROR_ENUM)
+#undef TOOL_ERROR_ENUM
 };
 
 const char* Describe(Error error);
@@ -44,9 +49,13 @@ inline Status Fail(Error error, std::string file, std::string detail = {}) {
     return Status{error, std::move(file), std::move(detail)};
 }
 
+// The name of the running tool in messages ("introtool", "configbuild").
+void SetProgramName(const char* name);
+// The one-line message of a failure, without the program name.
+std::string Message(const Status& status);
 // Prints the one-line message to stderr and returns the exit code.
 int Report(const Status& status);
-// A warning line on stderr: "introtool: warning: FILE: text".
+// A warning line on stderr: "PROGRAM: warning: FILE: text".
 void Warn(const std::string& file, const std::string& text);
 
 }  // namespace tool
