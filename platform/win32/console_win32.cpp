@@ -42,10 +42,14 @@ ConsoleKeys* StartConsoleKeys() {
     return keys;
 }
 
+// The input handle is signalled while records are pending; waiting on it
+// (without a timeout) is also what makes a console that is fed from a
+// terminal (wine's) take in the keys typed so far.
 int ReadConsoleKey(ConsoleKeys* keys) {
     if (!keys) return kKeyNone;
     DWORD pending = 0;
-    while (GetNumberOfConsoleInputEvents(keys->input, &pending) && pending > 0) {
+    while (WaitForSingleObject(keys->input, 0) == WAIT_OBJECT_0 &&
+           GetNumberOfConsoleInputEvents(keys->input, &pending) && pending > 0) {
         INPUT_RECORD record;
         DWORD got = 0;
         if (!ReadConsoleInputA(keys->input, &record, 1, &got) || got == 0) return kKeyNone;

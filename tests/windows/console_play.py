@@ -9,14 +9,18 @@ and q (quit), and after each key waits for the status line to show its
 effect. Exit code 0 when every step was seen and the program ended with 0;
 otherwise 1, with the console's text so far.
 """
+import fcntl
 import os
 import pty
 import re
 import select
+import struct
 import sys
+import termios
 import time
 
-kStepSeconds = 15    # wine's first console start-up can take a while
+kStartSeconds = 15   # wine's first console start-up can take a while
+kKeySeconds = 4      # a key shows within this (the first order lasts 7 s)
 
 
 def main():
@@ -26,6 +30,8 @@ def main():
     pid, fd = pty.fork()
     if pid == 0:
         os.execvp(command[0], command + ["play", module])
+    # Wide enough for the status line on one row.
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 200, 0, 0))
     text = ""
 
     def read_for(seconds):
@@ -38,13 +44,15 @@ def main():
                 return False
             if not data:
                 return False
-            # The console is drawn with terminal escape sequences: keep the text.
-            text += re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]|\x1b[=>]", "", data.decode("latin-1"))
+            # The console is drawn with terminal escape sequences: keep the
+            # text, with cursor steps forward as the spaces they stand for.
+            chunk = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), data.decode("latin-1"))
+            text += re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]|\x1b[=>]", "", chunk)
         return True
 
-    def wait_for(pattern, what):
+    def wait_for(pattern, what, seconds=kKeySeconds):
         nonlocal text
-        deadline = time.time() + kStepSeconds
+        deadline = time.time() + seconds
         while time.time() < deadline:
             if re.search(pattern, text):
                 return
@@ -54,7 +62,7 @@ def main():
         os.kill(pid, 9)
         sys.exit(1)
 
-    wait_for(r"order\s+0/\s*\d+ row", "the status line")
+    wait_for(r"order\s+0/\s*\d+\s+row\s+\d+\s+0:0[0-2]", "the status line in the first order", kStartSeconds)
     wait_for(r"space pause", "the key help")
     steps = [("\x1b[C", r"order\s+1/", "right arrow: the next order"),
              ("-", r"vol 24", "minus: the volume one step down"),
@@ -64,7 +72,7 @@ def main():
         os.write(fd, key.encode())
         wait_for(pattern, what)
     os.write(fd, b"q")
-    deadline = time.time() + kStepSeconds
+    deadline = time.time() + kKeySeconds
     while time.time() < deadline:
         done, status = os.waitpid(pid, os.WNOHANG)
         if done:

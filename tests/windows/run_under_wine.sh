@@ -8,13 +8,15 @@
 #      that draws, still running and silent after seconds, Escape ends it
 #      with exit code 0;
 #   3. introtool: the Linux introtool and introtool.exe read and change
-#      intro.exe alike; render is refused by introtool.exe;
+#      intro.exe alike; introtool.exe render-audio writes the Linux tool's
+#      bytes; play without a sound server says so (14);
 #   4. with a PulseAudio null sink at 48 kHz: the waveOut tests; the intro
 #      heard: its sink's monitor recorded while it plays matches the offline
 #      render of its music (tests/windows/audio_match.py), on an idle machine
 #      and with a CPU hog on each core; then the intro changed by
 #      `introtool set` (three blocks off) draws visibly differently, plays a
 #      stream to the sink, and Alt+F4 (a close request) ends it with 0;
+#      introtool.exe play on a console (tests/windows/console_play.py);
 #   5. "intro.exe info" shows the credit box first; answering Yes on this
 #      screen, which has no 800 x 600 mode, ends the intro at once with 0.
 #
@@ -172,6 +174,9 @@ exe_render_audio missing.xm -o win.wav
 grep -q 'missing.xm' "$WORK/exe-stderr" || fail "the error does not name the file: $(cat "$WORK/exe-stderr")"
 exe_render_audio text.xm -o win.wav
 [[ $code == 11 ]] || fail "introtool.exe render-audio of a text: exit code $code, not 11"
+code=0
+(cd "$WORK" && "$WINE" "$BUILD_WIN/introtool.exe" play music.xm </dev/null >/dev/null 2>exe-stderr) || code=$?
+[[ $code == 14 ]] || fail "introtool.exe play without a sound server: exit code $code, not 14"
 
 code=0
 (cd "$WORK" && "$WINE" "$BUILD_WIN/introtool.exe" render intro.exe -o x.mp4 >/dev/null 2>&1) || code=$?
@@ -258,6 +263,9 @@ for attempt in 1 2 3; do
     fi
 done
 echo "   $verdict"
+
+step "introtool.exe play on a console: status line, keys, quit"
+/usr/bin/python3 "$here/console_play.py" "$WORK/music.xm" "$WINE" "$BUILD_WIN/introtool.exe" || fail "introtool.exe play"
 
 step "the changed intro: drawn differently, plays a stream, Alt+F4"
 run_intro "$WORK/changed.exe"
