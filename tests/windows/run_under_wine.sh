@@ -9,7 +9,8 @@
 #      with exit code 0;
 #   3. introtool: the Linux introtool and introtool.exe read and change
 #      intro.exe alike; introtool.exe render-audio writes the Linux tool's
-#      bytes; play without a sound server says so (14);
+#      bytes; play without a sound server says so (14); render captures the
+#      Linux tool's frames and audio, and hands an MP4 to ffmpeg.exe;
 #   4. with a PulseAudio null sink at 48 kHz: the waveOut tests; the intro
 #      heard: its sink's monitor recorded while it plays matches the offline
 #      render of its music (tests/windows/audio_match.py), on an idle machine
@@ -178,9 +179,57 @@ code=0
 (cd "$WORK" && "$WINE" "$BUILD_WIN/introtool.exe" play music.xm </dev/null >/dev/null 2>exe-stderr) || code=$?
 [[ $code == 14 ]] || fail "introtool.exe play without a sound server: exit code $code, not 14"
 
+
+# same_frames DIR1 DIR2: every PNG of DIR1 is in DIR2 with the same pixels;
+# prints how close they are (python3-pil).
+same_frames() {
+    /usr/bin/python3 - "$1" "$2" <<'EOF'
+import os, sys
+from PIL import Image, ImageChops
+names = sorted(n for n in os.listdir(sys.argv[1]) if n.endswith(".png"))
+worst, differing = 0, 0
+for name in names:
+    a = Image.open(os.path.join(sys.argv[1], name)).convert("RGB")
+    b = Image.open(os.path.join(sys.argv[2], name)).convert("RGB")
+    if a.size != b.size:
+        sys.exit(f"{name}: {a.size} and {b.size}")
+    largest = max(high for _, high in ImageChops.difference(a, b).getextrema())
+    differing += largest > 0
+    worst = max(worst, largest)
+print(f"{len(names)} frames, {differing} differ, largest difference {worst}")
+sys.exit(1 if differing else 0)
+EOF
+}
+
+step "introtool.exe render: PNG frames and WAV through a hidden WGL window, as the Linux capture"
+(cd "$WORK" && "$WINE" "$BUILD_WIN/introtool.exe" render intro.exe -o "frames exe/" --seconds 1 --size 400x300 \
+    >/dev/null 2>exe-stderr) || fail "introtool.exe render to a folder: $(cat "$WORK/exe-stderr")"
+"$HOST_INTROTOOL" render "$BUILD_WIN/intro.exe" -o "$WORK/frames-linux/" --seconds 1 --size 400x300 ||
+    fail "introtool render to a folder"
+count=$(find "$WORK/frames exe" -name 'frame_*.png' | wc -l)
+[[ $count == 67 ]] || fail "introtool.exe render wrote $count frames for 1 s, not 67"
+cmp "$WORK/frames-linux/audio.wav" "$WORK/frames exe/audio.wav" || fail "introtool.exe render wrote another audio.wav"
+[[ $(stat -c %s "$WORK/frames exe/audio.wav") == $((44 + 67 * 720 * 4)) ]] || fail "audio.wav is not 67 x 15 ms long"
+closeness=$(same_frames "$WORK/frames-linux" "$WORK/frames exe") ||
+    fail "introtool.exe render draws other frames than introtool render: $closeness"
+echo "   $closeness"
+
+# An MP4 goes through ffmpeg.exe on the PATH: here a stand-in that reports
+# its arguments (a file name with a space arrives whole) and what it was fed.
+step "introtool.exe render to MP4: frames and audio handed to ffmpeg.exe on the PATH"
 code=0
-(cd "$WORK" && "$WINE" "$BUILD_WIN/introtool.exe" render intro.exe -o x.mp4 >/dev/null 2>&1) || code=$?
-[[ $code == 15 ]] || fail "introtool.exe render: exit code $code, not 15 (unavailable)"
+(cd "$WORK" && WINEPATH="$(winepath -w "$BUILD_WIN/encoder-standin")" "$WINE" "$BUILD_WIN/introtool.exe" render \
+    intro.exe -o "my capture.mp4" --seconds 0.3 --size 160x120 >/dev/null 2>exe-stderr) || code=$?
+[[ $code == 0 ]] || fail "introtool.exe render to MP4: exit code $code: $(cat "$WORK/exe-stderr")"
+report=$(tr -d '\r' <"$WORK/my capture.mp4")
+grep -qx '160x120' <<<"$report" || fail "ffmpeg.exe was not told the frame size: $report"
+grep -qx 'my capture.mp4.partial.mp4' <<<"$report" || fail "the output name did not reach ffmpeg.exe whole: $report"
+grep -qx "frames-bytes $((20 * 160 * 120 * 3))" <<<"$report" || fail "ffmpeg.exe was not fed 20 frames: $report"
+grep -qx "audio-bytes $((44 + 20 * 720 * 4))" <<<"$report" || fail "ffmpeg.exe did not get 20 frames of audio: $report"
+ls "$WORK"/*.partial* >/dev/null 2>&1 && fail "render left a temporary file behind"
+code=0
+(cd "$WORK" && "$WINE" "$BUILD_WIN/introtool.exe" render intro.exe -o x.mp4 --seconds 0 >/dev/null 2>&1) || code=$?
+[[ $code == 2 ]] || fail "introtool.exe render --seconds 0: exit code $code, not 2"
 
 # --- 4. with a sound server ------------------------------------------------------------
 step "PulseAudio null sink: waveOut tests"
