@@ -4,11 +4,15 @@
 // line per argument as it arrived, then "frames-bytes N" for the bytes read
 // from its standard input and "audio-bytes N" for the size of the file after
 // the second -i. Exit code 0, or 1 when it cannot write the report.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
+    _setmode(_fileno(stdin), _O_BINARY);   // frames are bytes, not text
     unsigned long long bytes = 0;
     static char buffer[1 << 16];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) bytes += n;

@@ -314,7 +314,7 @@ done
 echo "   $verdict"
 
 step "introtool.exe play on a console: status line, keys, quit"
-/usr/bin/python3 "$here/console_play.py" "$WORK/music.xm" "$WINE" "$BUILD_WIN/introtool.exe" || fail "introtool.exe play"
+(cd "$WORK" && /usr/bin/python3 "$here/console_play.py" music.xm "$WINE" "$BUILD_WIN/introtool.exe") || fail "introtool.exe play"
 
 step "the changed intro: drawn differently, plays a stream, Alt+F4"
 run_intro "$WORK/changed.exe"
