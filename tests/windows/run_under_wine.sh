@@ -285,11 +285,11 @@ hear_intro() {
 step "intro.exe heard: the recording of the sink matches the music"
 for attempt in 1 2 3; do
     hear_intro "$WORK/heard.raw"
-    verdict=$(/usr/bin/python3 "$here/audio_match.py" "$WORK/music.wav" "$WORK/heard.raw" --settle 1) && break
+    verdict=$(/usr/bin/python3 "$here/audio_match.py" "$WORK/music.wav" "$WORK/heard.raw" --settle 1) &&
+        { echo "   $verdict"; break; }
     echo "   attempt $attempt: $verdict"
     ((attempt < 3)) || fail "the recording of intro.exe does not match its music"
 done
-echo "   $verdict"
 
 # The same with a busy loop on each core, and no jump or run of unmatched
 # samples longer than one 4,096-byte block of the ring. The loops run at the
@@ -301,17 +301,18 @@ echo "   $verdict"
 # that is already busy beyond twice its cores the figures are printed, not
 # judged.
 step "intro.exe heard with a CPU hog on each core"
-busy=$(awk -v cores="$(nproc)" '{ print ($1 > 2 * cores) ? 1 : 0 }' /proc/loadavg)
+load=$(cut -d' ' -f1 /proc/loadavg)
 for attempt in 1 2 3; do
     hear_intro "$WORK/heard-busy.raw" busy
-    verdict=$(/usr/bin/python3 "$here/audio_match.py" "$WORK/music.wav" "$WORK/heard-busy.raw" --settle 1 --gaps) && break
+    verdict=$(/usr/bin/python3 "$here/audio_match.py" "$WORK/music.wav" "$WORK/heard-busy.raw" --settle 1 --gaps) &&
+        { echo "   $verdict"; break; }
     echo "   attempt $attempt: $verdict"
     if ((attempt == 3)); then
-        ((busy)) || fail "the recording of intro.exe on a busy machine has gaps"
-        echo "   NOT JUDGED: load $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores before the hogs started"
+        awk -v load="$load" -v cores="$(nproc)" 'BEGIN { exit !(load > 2 * cores) }' ||
+            fail "the recording of intro.exe on a busy machine has gaps"
+        echo "   NOT JUDGED: load $load on $(nproc) cores before the loops started"
     fi
 done
-echo "   $verdict"
 
 step "introtool.exe play on a console: status line, keys, quit"
 (cd "$WORK" && /usr/bin/python3 "$here/console_play.py" music.xm "$WINE" "$BUILD_WIN/introtool.exe") || fail "introtool.exe play"
