@@ -298,19 +298,28 @@ done
 # the intro on Linux; at the same priority as the loops, wine's own sound
 # thread misses its turns whatever the program does (a program that only
 # keeps a ring filled shows gaps of tens of milliseconds then). On a machine
-# that is already busy beyond twice its cores the figures are printed, not
-# judged.
+# that other work keeps more than half busy already (idle time measured over
+# two seconds before, when nothing of this test runs), the figures are
+# printed, not judged.
 step "intro.exe heard with a CPU hog on each core"
-load=$(cut -d' ' -f1 /proc/loadavg)
+idle_percent() {
+    local a b
+    a=($(head -n1 /proc/stat))
+    sleep 2
+    b=($(head -n1 /proc/stat))
+    local total=0 i
+    for i in 1 2 3 4 5 6 7 8; do total=$((total + b[i] - a[i])); done
+    echo $((100 * (b[4] + b[5] - a[4] - a[5]) / (total > 0 ? total : 1)))
+}
+idle=$(idle_percent)
 for attempt in 1 2 3; do
     hear_intro "$WORK/heard-busy.raw" busy
     verdict=$(/usr/bin/python3 "$here/audio_match.py" "$WORK/music.wav" "$WORK/heard-busy.raw" --settle 1 --gaps) &&
         { echo "   $verdict"; break; }
     echo "   attempt $attempt: $verdict"
     if ((attempt == 3)); then
-        awk -v load="$load" -v cores="$(nproc)" 'BEGIN { exit !(load > 2 * cores) }' ||
-            fail "the recording of intro.exe on a busy machine has gaps"
-        echo "   NOT JUDGED: load $load on $(nproc) cores before the loops started"
+        ((idle < 50)) || fail "the recording of intro.exe on a busy machine has gaps"
+        echo "   NOT JUDGED: the machine was $idle% idle before the loops started"
     fi
 done
 
