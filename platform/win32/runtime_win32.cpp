@@ -325,8 +325,11 @@ void CloseWindow() {
 // The system's asynchronous key query (bit 15: down now; bit 0: pressed
 // since the previous query), or-ed with presses the window saw as messages
 // and injected ones, so that a press between two queries is never lost.
+// The query reads the keyboard of the whole desktop: offscreen (a capture)
+// the keys belong to the user's other windows, and only injected presses
+// count.
 int QueryEscapeKey() {
-    int state = GetAsyncKeyState(VK_ESCAPE) & 0x8001;
+    int state = gRuntime.options.offscreen ? 0 : GetAsyncKeyState(VK_ESCAPE) & 0x8001;
     bool pressed = gEscapePressed.exchange(false, std::memory_order_relaxed);
     return state | (pressed ? 1 : 0);
 }

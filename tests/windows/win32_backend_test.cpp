@@ -169,6 +169,33 @@ TEST_F(Win32Window, EscapeKeyQuery) {
     plat::CloseWindow();
 }
 
+// Offscreen (a capture by introtool render) the window is never shown and
+// an Escape typed anywhere on the desktop is not the intro's: only injected
+// presses end it.
+TEST(Win32Offscreen, EscapeOnTheDesktopIsNotTheIntros) {
+    plat::RuntimeOptions options;
+    options.offscreen = true;
+    options.presetAnswer = plat::kAnswerNo;
+    std::string why;
+    ASSERT_TRUE(plat::StartRuntime(options, &why)) << why;
+    ASSERT_TRUE(plat::OpenWindow("capture", 800, 600, plat::WindowKind::Windowed));
+    HWND window = FindIntroWindow("capture");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_ESCAPE;
+    ASSERT_EQ(SendInput(1, &key, sizeof key), 1u);
+    key.ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &key, sizeof key), 1u);
+    while (plat::PollWindowEvent() != plat::kEventNone) {
+    }
+    EXPECT_EQ(plat::QueryEscapeKey(), 0);
+    plat::InjectEscape();
+    EXPECT_NE(plat::QueryEscapeKey(), 0);
+    plat::StopRuntime();
+}
+
 // A started thread runs its entry with its argument and may raise itself to
 // time-critical priority (or the highest the system grants).
 TEST(Win32Threads, StartRaiseAndWait) {

@@ -4,11 +4,12 @@
 // render-audio the offline path, which gives the bytes the device would get.
 #include "tools/introtool/player_commands.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -18,9 +19,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/console.h"
 #include "player/player.h"
 #include "player/records.h"
 #include "tools/common/files.h"
@@ -95,6 +98,7 @@ struct WavSink {
         direct = IsDirect(out);
         std::vector<uint8_t> header = WavHeader(knownFrames);
         if (direct) {
+            if (out == "-") plat::SetBinaryOutput();
             stream = out == "-" ? stdout : std::fopen(out.c_str(), "wb");
             if (!stream) return Fail(Error::CannotWrite, out, std::strerror(errno));
             failed = std::fwrite(header.data(), 1, header.size(), stream) != header.size();
@@ -233,33 +237,21 @@ void ShowProgress(double done, double total) {
 std::atomic<bool> gInterrupted{false};
 void OnSignal(int) { gInterrupted.store(true); }
 
-// Raw keyboard input for the duration of play; restores the terminal.
+// Keys from the console (a terminal, or a Windows console) for the duration
+// of play; restores it.
 struct RawTerminal {
-    bool active = false;
-    termios saved{};
-    RawTerminal() {
-        if (!isatty(0) || tcgetattr(0, &saved) != 0) return;
-        termios raw = saved;
-        raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
-        active = tcsetattr(0, TCSANOW, &raw) == 0;
-    }
-    ~RawTerminal() {
-        if (active) tcsetattr(0, TCSANOW, &saved);
-    }
+    plat::ConsoleKeys* keys = plat::StartConsoleKeys();
+    bool active = keys != nullptr;
+    ~RawTerminal() { plat::StopConsoleKeys(keys); }
 };
 
 enum class Key { None, Pause, Previous, Next, Louder, Quieter, Quit };
 
-Key ReadKey() {
-    pollfd p{0, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return Key::None;
-    char c[8];
-    ssize_t n = read(0, c, sizeof c);
-    if (n <= 0) return Key::None;
-    if (n >= 3 && c[0] == 27 && c[1] == '[') return c[2] == 'C' ? Key::Next : c[2] == 'D' ? Key::Previous : Key::None;
-    switch (c[0]) {
+Key ReadKey(const RawTerminal& terminal) {
+    int c = plat::ReadConsoleKey(terminal.keys);
+    if (c == plat::kKeyRight) return Key::Next;
+    if (c == plat::kKeyLeft) return Key::Previous;
+    switch (c) {
         case ' ': return Key::Pause;
         case '+': case '=': return Key::Louder;
         case '-': case '_': return Key::Quieter;
@@ -362,7 +354,7 @@ Status PlayModule(const std::string& file, bool noLoop) {
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
     std::string title = xm::GetModuleTitle();
-    bool interactive = isatty(2);
+    bool interactive = plat::IsConsole(2);
     int volume = 25;
     bool paused = false, started = false;
     {
@@ -370,7 +362,7 @@ Status PlayModule(const std::string& file, bool noLoop) {
         if (terminal.active)
             std::fprintf(stderr, "space pause, left/right order, +/- volume, q quit\n");
         while (!gInterrupted.load()) {
-            Key key = terminal.active ? ReadKey() : Key::None;
+            Key key = terminal.active ? ReadKey(terminal) : Key::None;
             uint32_t position = xm::GetPosition();
             int order = int(position >> 16);
             if (key == Key::Quit) break;
@@ -394,7 +386,7 @@ Status PlayModule(const std::string& file, bool noLoop) {
                              title.c_str(), order, orders, position & 0xFFFF, ms / 60000, ms / 1000 % 60,
                              ms / 100 % 10, Meter(level >> 16).c_str(), Meter(level & 0xFFFF).c_str(), volume,
                              paused ? "  paused" : "        ");
-            usleep(50000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (interactive) std::fprintf(stderr, "\n");
     }

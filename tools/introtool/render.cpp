@@ -4,12 +4,9 @@
 // through the player's offline path, so frame k (from 0) starts at audio
 // frame 720 k at 48 kHz. Output: an MP4 (H.264 + AAC) through the ffmpeg
 // program, or PNG frames and a WAV when OUT is a folder or ffmpeg is missing.
+// Offscreen is the runtime's: SDL's offscreen video driver on Linux, a
+// window that is never shown with its WGL context on Windows.
 #include "tools/introtool/render.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -22,11 +19,10 @@
 #include "player/player.h"
 #include "render/gl.h"
 #include "platform/platform.h"
+#include "platform/program.h"
 #include "tools/common/files.h"
 #include "tools/gallery/png_writer.h"
 #include "tools/introtool/intro_file.h"
-
-extern char** environ;
 
 namespace tool {
 
@@ -82,18 +78,17 @@ Status WriteMusic(const uint8_t* image, uint64_t frames, OutputFile* out) {
     return status;
 }
 
-bool FindProgram(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
+// A signal's name for the one-line error (the C library's names are not
+// everywhere).
+std::string SignalName(int signal) {
+    switch (signal) {
+    case SIGINT: return "interrupted";
+    case SIGTERM: return "terminated";
+#if defined(SIGHUP)
+    case SIGHUP: return "hung up";
+#endif
+    default: return "signal " + std::to_string(signal);
     }
-    return false;
 }
 
 // Capture state for the frame hook.
@@ -102,7 +97,7 @@ struct Capture {
     int frames;
     std::vector<uint8_t> rgb;      // 800 x 600 x 3, as read (rows bottom to top)
     std::vector<uint8_t> scaled;   // width x height x 3, rows top to bottom
-    int videoPipe = -1;            // ffmpeg's standard input, or -1 for PNG frames
+    plat::PipedProgram* encoder = nullptr;   // ffmpeg, or nullptr for PNG frames
     std::string folder;
     bool failed = false;
     std::string error;
@@ -133,17 +128,11 @@ void CaptureFrame(int frameNumber, void* user) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, c->rgb.data());
     ScaleFrame(c);
-    if (c->videoPipe >= 0) {
-        const uint8_t* p = c->scaled.data();
-        size_t left = c->scaled.size();
-        while (left > 0) {
-            ssize_t n = write(c->videoPipe, p, left);
-            if (n <= 0) {
-                c->failed = true;
-                c->error = "ffmpeg stopped taking frames";
-                return;
-            }
-            p += n, left -= size_t(n);
+    if (c->encoder) {
+        if (!plat::WriteToProgram(c->encoder, c->scaled.data(), c->scaled.size())) {
+            c->failed = true;
+            c->error = "ffmpeg stopped taking frames";
+            return;
         }
     } else {
         char name[32];
@@ -176,7 +165,7 @@ Status RenderIntro(const RenderOptions& options) {
     std::error_code code;
     bool toFolder = fs::is_directory(options.out, code) || (!options.out.empty() && options.out.back() == '/');
     std::string folder = options.out;
-    if (!toFolder && !FindProgram("ffmpeg")) {
+    if (!toFolder && !plat::FindProgram("ffmpeg")) {
         folder = fs::path(options.out).replace_extension().string();
         Warn(options.out, "ffmpeg is not installed; writing PNG frames and a WAV to " + folder + "/ instead");
         toFolder = true;
@@ -186,7 +175,6 @@ Status RenderIntro(const RenderOptions& options) {
     capture.options = &options;
     capture.frames = frames;
     capture.rgb.resize(800 * 600 * 3);
-    pid_t ffmpeg = -1;
     // Everything is made under temporary names beside the output: a folder
     // whose files move into place at the end, or the MP4 and the WAV that
     // ffmpeg reads (removed at the end).
@@ -221,11 +209,6 @@ Status RenderIntro(const RenderOptions& options) {
             abandon();
             return s;
         }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            abandon();
-            return Fail(Error::RenderFailed, options.out, "cannot make a pipe");
-        }
         std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
         // Arguments go to ffmpeg as they are: no shell sees the file names.
         // It writes over the temporary that was made for it.
@@ -233,23 +216,11 @@ Status RenderIntro(const RenderOptions& options) {
                                          "-framerate", "200/3", "-i", "pipe:0", "-f", "wav", "-i", wav.temporary,
                                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "veryfast", "-crf", "18",
                                          "-c:a", "aac", "-b:a", "192k", "-f", "mp4", video.temporary};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        int spawned = posix_spawnp(&ffmpeg, "ffmpeg", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[0]);
-        if (spawned != 0) {
-            close(fds[1]);
+        capture.encoder = plat::StartPipedProgram(args);
+        if (!capture.encoder) {
             abandon();
             return Fail(Error::RenderFailed, options.out, "cannot start ffmpeg");
         }
-        capture.videoPipe = fds[1];
-        std::signal(SIGPIPE, SIG_IGN);
     }
 
     drv::IntroOptions run;
@@ -265,10 +236,9 @@ Status RenderIntro(const RenderOptions& options) {
     run.afterFrame = CaptureFrame;
     run.user = &capture;
     if (int signal = ReceivedSignal()) {
-        if (capture.videoPipe >= 0) close(capture.videoPipe);
-        if (ffmpeg > 0) waitpid(ffmpeg, nullptr, 0);
+        if (capture.encoder) plat::FinishPipedProgram(capture.encoder);
         abandon();
-        return Fail(Error::Interrupted, options.out, strsignal(signal));
+        return Fail(Error::Interrupted, options.out, SignalName(signal));
     }
     drv::RunIntro(run);
     bool drawn = drv::State().framesDrawn == frames;
@@ -276,16 +246,14 @@ Status RenderIntro(const RenderOptions& options) {
 
     Status status;
     if (!toFolder) {
-        close(capture.videoPipe);
-        int wstatus = 0;
-        waitpid(ffmpeg, &wstatus, 0);
-        if (signal) status = Fail(Error::Interrupted, options.out, strsignal(signal));
+        const int exitCode = plat::FinishPipedProgram(capture.encoder);
+        if (signal) status = Fail(Error::Interrupted, options.out, SignalName(signal));
         else if (!drawn) status = Fail(Error::RenderFailed, options.out, "the intro could not be run offscreen");
         else if (capture.failed) status = Fail(Error::RenderFailed, options.out, capture.error);
-        else if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) status = Fail(Error::RenderFailed, options.out, "ffmpeg failed");
+        else if (exitCode != 0) status = Fail(Error::RenderFailed, options.out, "ffmpeg failed");
         else status = FinishOutput(&video);
     } else {
-        if (signal) status = Fail(Error::Interrupted, folder, strsignal(signal));
+        if (signal) status = Fail(Error::Interrupted, folder, SignalName(signal));
         else if (!drawn) status = Fail(Error::RenderFailed, folder, "the intro could not be run offscreen");
         else if (capture.failed) status = Fail(Error::CannotWrite, folder, capture.error);
         else status = FinishOutputFolder(&frameFolder);
