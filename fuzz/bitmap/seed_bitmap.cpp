@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/bmp_writer.h"
+#include "tests/support/bmp_writer.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

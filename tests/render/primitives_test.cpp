@@ -11,7 +11,7 @@
 #include "render/gl.h"
 #include "render/numbers.h"
 #include "render/primitives.h"
-#include "tests/render/pictures.h"
+#include "tests/support/pictures.h"
 #include "tests/support/gl_context.h"
 
 namespace {

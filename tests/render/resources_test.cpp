@@ -8,7 +8,7 @@
 #include "render/display.h"
 #include "render/gl.h"
 #include "render/resources.h"
-#include "tests/render/pictures.h"
+#include "tests/support/pictures.h"
 #include "tests/support/gl_context.h"
 
 namespace {

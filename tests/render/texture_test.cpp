@@ -6,7 +6,7 @@
 
 #include "render/gl.h"
 #include "render/texture.h"
-#include "tests/render/pictures.h"
+#include "tests/support/pictures.h"
 #include "tests/support/gl_context.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/image.h"
 #include "render/primitives.h"
 #include "render/texture.h"
-#include "tests/scene/scene_support.h"
+#include "tests/support/scene_support.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ TEST_F(LogoTwoTest, StateAfterEveryMode) {
         fx::DrawLogoTwo(mode, texture);
         const GlState after = QueryState();
         EXPECT_EQ(after.modelView, before.modelView);
-        EXPECT_FALSE(after.texture2D);
+        EXPECT_FALSE(after.texture);
         EXPECT_FALSE(after.alphaTest);
         EXPECT_FALSE(after.blend);
-        EXPECT_EQ(after.boundTexture, 0);
-        EXPECT_EQ(after.blendSrc, GL_DST_ALPHA);
-        EXPECT_EQ(after.blendDst, GL_ZERO);
+        EXPECT_EQ(after.bound, 0);
+        EXPECT_EQ(after.src, GL_DST_ALPHA);
+        EXPECT_EQ(after.dst, GL_ZERO);
         EXPECT_TRUE(after.depthMask);
         EXPECT_TRUE(after.fog);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -58,7 +58,7 @@ TEST_F(LogoTwoTest, SquaresDrawnPerMode) {
     for (int32_t mode = -1; mode <= 20; ++mode) {
         const size_t squares = mode == 14 || mode == 15 ? 2 : mode >= 1 && mode <= 19 ? 1 : 0;
         SeeEverything();
-        const Drawn drawn = Capture([&] { fx::DrawLogoTwo(mode, 0); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawLogoTwo(mode, 0); });
         EXPECT_EQ(drawn.polygons.size(), squares * perQuad) << "mode " << mode;
     }
 }

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "effects/overlay/overlay.h"
-#include "tests/overlay/overlay_support.h"
+#include "tests/support/overlay_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "effects/scene/scene.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
-#include "tests/scene/scene_support.h"
+#include "tests/support/scene_support.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(BobsTest, EveryVariantDrawsTheWholeSwarm) {
         const size_t expected = mode >= 1 && mode <= 17 ? 251 : 0;
         for (int frame = 0; frame < 3; ++frame) {
             SeeEverything();
-            const Drawn drawn = Capture([&] { fx::DrawBobs(mode); });
+            const Drawn drawn = CaptureWindow([&] { fx::DrawBobs(mode); });
             EXPECT_EQ(drawn.polygons.size(), expected * perQuad) << "frame " << frame;
         }
     }
@@ -88,11 +88,11 @@ TEST_F(BobsTest, StateAfterEveryMode) {
         const bool draws = mode >= 1 && mode <= 17;
         EXPECT_EQ(after.modelView, before.modelView);
         EXPECT_EQ(after.alphaTest, !draws);
-        EXPECT_EQ(after.texture2D, !draws);
-        EXPECT_EQ(after.boundTexture, draws ? 0 : GLint(texture));
+        EXPECT_EQ(after.texture, !draws);
+        EXPECT_EQ(after.bound, draws ? 0 : GLint(texture));
         EXPECT_TRUE(after.blend);
-        EXPECT_EQ(after.blendSrc, GL_SRC_ALPHA);
-        EXPECT_EQ(after.blendDst, GL_ONE);
+        EXPECT_EQ(after.src, GL_SRC_ALPHA);
+        EXPECT_EQ(after.dst, GL_ONE);
         EXPECT_TRUE(after.depthMask);
         GLfloat colour[4];
         glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -128,7 +128,7 @@ TEST_F(BobsTest, DrawnBeforeTheMove) {
     glOrtho(-100, 100, -75, 75, -1000, 1000);   // 4 pixels per unit, x = 0 at pixel 400
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const Drawn drawn = Capture([] { fx::DrawBobs(1); });
+    const Drawn drawn = CaptureWindow([] { fx::DrawBobs(1); });
     ASSERT_FALSE(drawn.polygons.empty());
     for (const auto& polygon : drawn.polygons)
         for (const Drawn::Vertex& v : polygon) EXPECT_NEAR(v.x, 400.0f, 4.01f);

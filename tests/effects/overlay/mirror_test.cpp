@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "effects/overlay/overlay.h"
-#include "tests/overlay/overlay_support.h"
+#include "tests/support/overlay_support.h"
 
 namespace {
 

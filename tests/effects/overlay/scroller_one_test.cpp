@@ -6,7 +6,7 @@
 
 #include "effects/overlay/overlay.h"
 #include "render/primitives.h"
-#include "tests/overlay/overlay_support.h"
+#include "tests/support/overlay_support.h"
 
 namespace {
 

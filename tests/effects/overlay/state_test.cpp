@@ -8,56 +8,21 @@
 
 #include "effects/overlay/overlay.h"
 #include "render/primitives.h"
-#include "tests/overlay/overlay_support.h"
+#include "tests/support/gl_state.h"
+#include "tests/support/overlay_support.h"
 
 namespace {
 
 using namespace overlay_test;
 
-struct GlState {
-    bool blend;
-    GLint src, dst;
-    bool alphaTest;
-    GLint alphaFunc;
-    float alphaRef;
-    bool texture;
-    GLint bound;
-    float lineWidth, pointSize;
-    bool depthMask;
-    GLint modelViewDepth;
-    float zoomX, zoomY;   // pixel zoom, which the mirror uses for its copies
-    bool operator==(const GlState&) const = default;
-};
+using testing_support::GlState;
 
-std::ostream& operator<<(std::ostream& out, const GlState& s) {
-    return out << "{blend " << s.blend << " " << std::hex << s.src << "/" << s.dst << ", alpha test " << s.alphaTest
-               << " " << s.alphaFunc << std::dec << " " << s.alphaRef << ", texture " << s.texture << " bound "
-               << s.bound << ", line " << s.lineWidth << ", point " << s.pointSize << ", depth mask " << s.depthMask
-               << ", model-view depth " << s.modelViewDepth << ", zoom " << s.zoomX << " " << s.zoomY << "}";
-}
+// The state read when the prior state was applied: what every effect must
+// leave as it found it beyond the fields the rows name (depth test, fog, the
+// model-view matrix).
+GlState gAsFound{};
 
-GlState Read() {
-    GlState s{};
-    GLboolean mask = GL_FALSE;
-    s.blend = glIsEnabled(GL_BLEND);
-    glGetIntegerv(GL_BLEND_SRC, &s.src);
-    glGetIntegerv(GL_BLEND_DST, &s.dst);
-    s.alphaTest = glIsEnabled(GL_ALPHA_TEST);
-    glGetIntegerv(GL_ALPHA_TEST_FUNC, &s.alphaFunc);
-    glGetFloatv(GL_ALPHA_TEST_REF, &s.alphaRef);
-    s.texture = glIsEnabled(GL_TEXTURE_2D);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.bound);
-    glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
-    glGetFloatv(GL_POINT_SIZE, &s.pointSize);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-    s.depthMask = mask;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelViewDepth);
-    glGetFloatv(GL_ZOOM_X, &s.zoomX);
-    glGetFloatv(GL_ZOOM_Y, &s.zoomY);
-    return s;
-}
-
-const GlState kPrior = {true, GL_ONE_MINUS_DST_ALPHA, GL_SRC_COLOR, true, GL_LESS, 0.5f, false, 0, 3, 3, false, 1, 1, 1};
+const GlState kPrior = {true, GL_ONE_MINUS_DST_ALPHA, GL_SRC_COLOR, true, GL_LESS, 0.5f, false, 0, 3, 3, false, 1, 1, 1, false, false, {}};
 
 void Apply(const GlState& s) {
     s.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
@@ -69,6 +34,7 @@ void Apply(const GlState& s) {
     glLineWidth(s.lineWidth);
     glPointSize(s.pointSize);
     glDepthMask(s.depthMask ? GL_TRUE : GL_FALSE);
+    gAsFound = testing_support::ReadGlState();
 }
 
 // Changes to the prior state, named after what causes them.
@@ -118,8 +84,11 @@ struct Row {
 
 void ExpectState(const std::string& what, const Change& change) {
     GlState expected = kPrior;
+    expected.depthTest = gAsFound.depthTest;
+    expected.fog = gAsFound.fog;
+    expected.modelView = gAsFound.modelView;
     change(expected);
-    EXPECT_EQ(Read(), expected) << what;
+    EXPECT_EQ(testing_support::ReadGlState(), expected) << what;
 }
 
 class StateTest : public OverlayTest {};

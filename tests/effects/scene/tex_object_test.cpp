@@ -8,7 +8,7 @@
 #include "effects/scene/scene.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
-#include "tests/scene/scene_support.h"
+#include "tests/support/scene_support.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ TEST_F(TexObjectTest, StateAfterEveryMode) {
         fx::DrawTexObject(mode, texture, 1, 2, 40);
         const GlState after = QueryState();
         EXPECT_EQ(after.modelView, before.modelView);
-        EXPECT_TRUE(after.texture2D);
-        EXPECT_EQ(after.boundTexture, 0);
+        EXPECT_TRUE(after.texture);
+        EXPECT_EQ(after.bound, 0);
         EXPECT_FALSE(after.alphaTest);
-        EXPECT_EQ(after.blendSrc, GL_DST_ALPHA);
-        EXPECT_EQ(after.blendDst, GL_ZERO);
+        EXPECT_EQ(after.src, GL_DST_ALPHA);
+        EXPECT_EQ(after.dst, GL_ZERO);
         EXPECT_EQ(after.blend, !(mode >= 2 && mode <= 5));
         EXPECT_TRUE(after.depthMask);
         EXPECT_TRUE(after.fog);
@@ -74,7 +74,7 @@ TEST_F(TexObjectTest, PiecesDrawnPerMode) {
                  {7, 2},  {8, 60}, {9, 1}, {10, 1},     {0, 0},      {11, 0}};
     for (const auto& c : cases) {
         SeeEverything();
-        const Drawn drawn = Capture([&] { fx::DrawTexObject(c.mode, 0, 0, 0, 40); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawTexObject(c.mode, 0, 0, 0, 40); });
         EXPECT_EQ(drawn.polygons.size(), c.quads * perQuad) << "mode " << c.mode;
     }
 }

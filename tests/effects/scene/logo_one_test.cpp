@@ -10,7 +10,7 @@
 #include "effects/scene/scene.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
-#include "tests/scene/scene_support.h"
+#include "tests/support/scene_support.h"
 
 namespace {
 
@@ -80,10 +80,10 @@ TEST_F(LogoOneTest, StateAfterEveryModeAndPreset) {
             EXPECT_TRUE(after.depthMask);
             const bool draws = mode >= 1 && mode <= 19;
             EXPECT_EQ(after.alphaTest, !draws);
-            EXPECT_EQ(after.texture2D, !draws);
-            EXPECT_EQ(after.boundTexture, draws ? 0 : GLint(texture));
-            EXPECT_EQ(after.blendSrc, sprite ? GL_DST_ALPHA : presetSrc[preset]);
-            EXPECT_EQ(after.blendDst, sprite ? GL_ZERO : presetDst[preset]);
+            EXPECT_EQ(after.texture, !draws);
+            EXPECT_EQ(after.bound, draws ? 0 : GLint(texture));
+            EXPECT_EQ(after.src, sprite ? GL_DST_ALPHA : presetSrc[preset]);
+            EXPECT_EQ(after.dst, sprite ? GL_ZERO : presetDst[preset]);
             EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         }
 }
@@ -133,7 +133,7 @@ TEST_F(LogoOneTest, TilesDrawnInListOrderAfterTheMove) {
     MakeField({{10, 20, 0.5f}, {300, 200, 1.5f}, {500, 100, 1.0f}, {320, 220, 0.5f}});
     const size_t perQuad = PolygonsPerQuad();
     gfx::Begin2D(800, 600);
-    const Drawn drawn = Capture([&] { fx::DrawLogoOne(0, 0, 0, 0, 10, texture, 1, 0); });
+    const Drawn drawn = CaptureWindow([&] { fx::DrawLogoOne(0, 0, 0, 0, 10, texture, 1, 0); });
     ASSERT_EQ(drawn.polygons.size(), 4 * perQuad);
     const float expectedLeft[4] = {11, 303, 502, 321};
     const float expectedTop[4] = {20, 200, 100, 220};
@@ -173,7 +173,7 @@ TEST_F(LogoOneTest, EveryTileModeDrawsEveryTile) {
     for (int32_t mode = 10; mode <= 15; ++mode) {
         MakeField(grid);
         SeeEverything();
-        const Drawn drawn = Capture([&] { fx::DrawLogoOne(0, 0, 64, 64, mode, 0, 1, 0); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawLogoOne(0, 0, 64, 64, mode, 0, 1, 0); });
         EXPECT_EQ(drawn.polygons.size(), 63 * perQuad) << "mode " << mode;
     }
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image.h"
-#include "tests/render/bmp_writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 

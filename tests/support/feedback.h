@@ -1,30 +1,22 @@
-// Helpers of the overlay-effect tests: the shared resources, pictures and
-// font sheets made in code, and what OpenGL was sent (feedback mode).
+// What the effects send to OpenGL, captured in feedback mode and decoded:
+// points, lines, polygons (after clipping) and pixel copies, each vertex
+// with its colour. One decoder for every test.
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/image.h"
 #include "render/display.h"
-#include "render/primitives.h"
 #include "render/gl.h"
 #include "render/resources.h"
-#include "render/texture.h"
-#include "tests/render/bmp_writer.h"
-#include "tests/support/gl_context.h"
 
-namespace overlay_test {
+namespace testing_support {
 
-using testing_support::ReadScreen;
-using testing_support::ReadScreenPixel;
-
-// The renderer's storage and the shared resources (display lists, bar phase
-// table, letter list), made once per test program.
+// The renderer's storage and the shared resources (glyph table, quad display
+// lists), made once per test program.
 inline void EnsureSharedResources() {
     static bool made = false;
     if (made) return;
@@ -33,71 +25,8 @@ inline void EnsureSharedResources() {
     gfx::InitSharedResources();
 }
 
-// The context, the shared resources and the 2D pass.
-class OverlayTest : public testing_support::GlTest {
-protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        EnsureSharedResources();
-        gfx::Begin2D(800, 600);
-    }
-};
-
-inline uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
-inline int Red(uint32_t c) { return int(c & 255); }
-inline int Green(uint32_t c) { return int((c >> 8) & 255); }
-inline int Blue(uint32_t c) { return int((c >> 16) & 255); }
-
-// A bitmap (24-bit) of w x h pixels coloured by colourAt(x, y).
-inline std::vector<uint8_t> Bitmap(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& colourAt) {
-    std::vector<uint32_t> pixels;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) pixels.push_back(colourAt(x, y));
-    return testing_support::WriteBmp24(w, h, pixels);
-}
-
-// A texture (key colour black, linear, clamped) of such a picture.
-inline uint32_t Texture(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& colourAt) {
-    const std::vector<uint8_t> file = Bitmap(w, h, colourAt);
-    plat::LoadImageFromMemory(gfx::kTextureSlot, file.data(), file.size());
-    return gfx::MakeTexture(0, 0, 1, 1);
-}
-
-// Cell colour of glyph number i in the test font sheets: never black.
-inline uint32_t CellColour(int32_t i) { return Rgb(uint32_t(40 + 2 * i), uint32_t(200 - i), 90); }
-
-// A font sheet of `columns` x `rows` uniformly coloured cells of `cell` pixels.
-inline std::vector<uint8_t> FontSheet(int32_t cell, int32_t columns, int32_t rows) {
-    return Bitmap(cell * columns, cell * rows,
-                  [&](int32_t x, int32_t y) { return CellColour((y / cell) * columns + x / cell); });
-}
-
-// The first texel of a texture, 0x00BBGGRR, and its alpha.
-struct Texel {
-    uint32_t colour;
-    int alpha;
-};
-inline Texel FirstTexel(uint32_t texture) {
-    GLint w = 0, h = 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    std::vector<uint8_t> texels(size_t(w > 0 ? w : 1) * size_t(h > 0 ? h : 1) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return {Rgb(texels[0], texels[1], texels[2]), texels[3]};
-}
-inline GLint TextureWidth(uint32_t texture) {
-    GLint w = 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return w;
-}
-
-// What one draw sent to OpenGL after clipping, in the coordinates of the 2D
-// view that Capture2D sets (x right, y down).
+// What one draw sent to OpenGL after clipping, in the coordinates Capture
+// maps it to.
 struct Sent {
     struct Vertex {
         float x, y;
@@ -198,4 +127,7 @@ inline float MinY(const std::vector<Sent::Vertex>& p) {
     return m;
 }
 
-}  // namespace overlay_test
+// The same in window coordinates (x right, y up, pixels).
+inline Sent CaptureWindow(const std::function<void()>& draw) { return Capture(draw, 0, 600, 800, 0); }
+
+}  // namespace testing_support

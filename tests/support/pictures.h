@@ -6,7 +6,7 @@
 
 #include "platform/image.h"
 #include "render/texture.h"
-#include "tests/render/bmp_writer.h"
+#include "tests/support/bmp_writer.h"
 
 namespace testing_support {
 

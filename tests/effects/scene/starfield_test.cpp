@@ -7,7 +7,7 @@
 #include "effects/scene/scene.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
-#include "tests/scene/scene_support.h"
+#include "tests/support/scene_support.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_F(StarfieldTest, PointsDrawnPerModeAndCount) {
         fx::Starfield() = {};
         fx::SetupStarfield(c.mode, c.count);
         SeeEverything();
-        const Drawn drawn = Capture([&] { fx::DrawStarfield(c.mode, 1.0f, 1.0f); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawStarfield(c.mode, 1.0f, 1.0f); });
         EXPECT_EQ(drawn.points.size(), c.points);
         EXPECT_TRUE(drawn.polygons.empty());
     }
@@ -73,10 +73,10 @@ TEST_F(StarfieldTest, StateAfterEveryMode) {
         EXPECT_EQ(after.pointSize, 3.0f);
         EXPECT_TRUE(after.blend);
         EXPECT_TRUE(after.alphaTest);
-        EXPECT_FALSE(after.texture2D);
-        EXPECT_EQ(after.boundTexture, 0);
-        EXPECT_EQ(after.blendSrc, GL_ONE);
-        EXPECT_EQ(after.blendDst, GL_ONE);
+        EXPECT_FALSE(after.texture);
+        EXPECT_EQ(after.bound, 0);
+        EXPECT_EQ(after.src, GL_ONE);
+        EXPECT_EQ(after.dst, GL_ONE);
         EXPECT_TRUE(after.depthMask);
         EXPECT_TRUE(after.fog);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
