@@ -25,16 +25,29 @@ EffectContext Context(const uint8_t* image, const IntroOptions& options) {
     return {image, &gState.settings, &gState.textures, options.playMusic};
 }
 
-// One frame: clear, the three passes, the stamp, the hook, the flip. Each
-// effect runs only when its block is on, with its fields as read at start-up.
-void DrawFrame(const EffectContext& context, const IntroOptions& options) {
+IntroOptions gHostOptions{};   // the options of a hosted intro (StartHostedIntro)
+
+// One frame: clear, the three passes, the stamp, the hook, the flip (not for
+// a hosted intro). Each effect runs only when its block is on, with its
+// fields as read at start-up.
+void DrawFrame(const EffectContext& context, const IntroOptions& options, bool flip) {
     if (options.beforeFrame) options.beforeFrame(gState.framesDrawn + 1, options.user);
     gfx::ClearScreen();
     DrawPasses(context);
     gState.frameStamp = plat::TickCount();
     ++gState.framesDrawn;
     if (options.afterFrame) options.afterFrame(gState.framesDrawn, options.user);
-    gfx::FlipScreen();
+    if (flip) gfx::FlipScreen();
+}
+
+// The configuration, then every block's set-up in table order (the set-ups
+// draw random numbers, so the order fixes what they get), and the frame
+// rate: 70 per second, a frame when more than 14 ms have passed.
+void SetUpIntro(const EffectContext& context) {
+    cfg::ReadSettings(context.image, &gState.settings);
+    SetUpEffects(context);
+    gState.frameRate = 70;
+    gState.framePeriod = int32_t(std::lround(1000.0 / gState.frameRate));
 }
 
 // Shutdown after the display is closed: the player, the images, the runtime.
@@ -65,6 +78,21 @@ uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp
 std::string WrapScrollOneText(const std::string& text) { return "    " + text + "        x  "; }
 std::string WrapScrollTwoText(const std::string& text) { return "   " + text + "   "; }
 
+void StartHostedIntro(const IntroOptions& options) {
+    std::memset(&gState, 0, sizeof gState);
+    gHostOptions = options;
+    gState.image = options.image ? options.image : cfg::EmbeddedImage();
+    gfx::InitRendererStorage();
+    gfx::PrepareDisplay(800, 600);
+    gfx::InitSharedResources();
+    ResetEffects();
+    SetUpIntro(Context(gState.image, options));
+}
+
+bool HostedFrameDue(uint32_t now) { return FrameDue(now, gState.frameStamp, uint32_t(gState.framePeriod)); }
+
+void DrawHostedFrame() { DrawFrame(Context(gState.image, gHostOptions), gHostOptions, false); }
+
 int RunIntro(const IntroOptions& options) {
     // Driver state and runtime services.
     std::memset(&gState, 0, sizeof gState);
@@ -89,20 +117,14 @@ int RunIntro(const IntroOptions& options) {
     gfx::ClearScreen();
     gfx::FlipScreen();
 
-    // The configuration, then every block's set-up in table order (the
-    // set-ups draw random numbers, so the order fixes what they get), and the
-    // frame rate: 70 per second, a frame when more than 14 ms have passed.
-    cfg::ReadSettings(image, &gState.settings);
     const EffectContext context = Context(image, options);
-    SetUpEffects(context);
-    gState.frameRate = 70;
-    gState.framePeriod = int32_t(std::lround(1000.0 / gState.frameRate));
+    SetUpIntro(context);
 
     // The frame loop.
     for (;;) {
         ++gState.loopIterations;
         uint32_t now = plat::TickCount();
-        if (FrameDue(now, gState.frameStamp, uint32_t(gState.framePeriod))) DrawFrame(context, options);
+        if (FrameDue(now, gState.frameStamp, uint32_t(gState.framePeriod))) DrawFrame(context, options, true);
         gState.lastEvent = plat::PollWindowEvent();
         plat::SleepMs(1);
         if (plat::QueryEscapeKey() != 0 || gState.lastEvent == plat::kEventClose) break;

@@ -50,6 +50,18 @@ uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp
 std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "
 std::string WrapScrollTwoText(const std::string& text);   // "   " + text + "   "
 
+// A hosted intro, for an editor that owns the window, the loop and the
+// 800 x 600 target the frames are drawn into. The host has started the
+// runtime (seeding Random as it likes) and made its OpenGL context current
+// with the target bound. StartHostedIntro brings the renderer, the effects
+// and the settings up in the intro's own order (a frame then equals the
+// intro's for the same seed); DrawHostedFrame draws one frame (the hooks of
+// the options, clear, passes, stamp) into the bound target, without a flip.
+// Music starts when options.playMusic is set and the block is on.
+void StartHostedIntro(const IntroOptions& options);
+bool HostedFrameDue(uint32_t now);   // the intro's pacing: more than 14 ms since the last frame
+void DrawHostedFrame();
+
 // Puts every effect back to its start-up state and runs the set-ups again
 // with the current settings, as a fresh start with random seed `seed` does
 // (pictures made again, the drawing state reset; the music is left alone).

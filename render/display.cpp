@@ -32,11 +32,17 @@ bool OpenDisplay(int32_t width, int32_t height, int32_t colourBits, const char* 
         if (why) *why = "cannot open an OpenGL window";
         return false;
     }
-    glEnable(GL_DEPTH_TEST);
-    SetDefaultProjection();
+    PrepareDisplay(width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     plat::SwapWindow();
     return true;
+}
+
+void PrepareDisplay(int32_t width, int32_t height) {
+    gDisplay.width = width;
+    gDisplay.height = height;
+    glEnable(GL_DEPTH_TEST);
+    SetDefaultProjection();
 }
 
 void CloseDisplay() {

@@ -29,6 +29,10 @@ void InitRenderer();
 // that exit is silent), or no window or context could be made (*why names it).
 bool OpenDisplay(int32_t width, int32_t height, int32_t colourBits, const char* title, const char** why);
 void CloseDisplay();
+// The drawing state OpenDisplay gives a new window, for a target an editor
+// made itself (its context current, the target bound): the display size,
+// the depth test on, the default projection.
+void PrepareDisplay(int32_t width, int32_t height);
 
 void SetDefaultProjection();
 void ClearScreen();

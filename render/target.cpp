@@ -17,7 +17,9 @@ constexpr GLenum kFramebuffer = 0x8D40;          // GL_FRAMEBUFFER
 constexpr GLenum kRenderbuffer = 0x8D41;         // GL_RENDERBUFFER
 constexpr GLenum kColourAttachment0 = 0x8CE0;    // GL_COLOR_ATTACHMENT0
 constexpr GLenum kDepthAttachment = 0x8D00;      // GL_DEPTH_ATTACHMENT
+constexpr GLenum kDepthComponent16 = 0x81A5;     // GL_DEPTH_COMPONENT16
 constexpr GLenum kDepthComponent24 = 0x81A6;     // GL_DEPTH_COMPONENT24
+constexpr GLenum kDepthComponent32 = 0x81A7;     // GL_DEPTH_COMPONENT32
 constexpr GLenum kFramebufferComplete = 0x8CD5;  // GL_FRAMEBUFFER_COMPLETE
 
 struct FramebufferProcs {
@@ -64,6 +66,11 @@ bool LookUpProcs() {
 bool MakeFrameTarget(int32_t width, int32_t height, FrameTarget* target) {
     *target = {};
     if (width <= 0 || height <= 0 || !LookUpProcs()) return false;
+    // The depth buffer as deep as the window's, so that depth tests decide
+    // as they do there.
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    const GLenum depthFormat = depthBits <= 16 ? kDepthComponent16 : depthBits <= 24 ? kDepthComponent24 : kDepthComponent32;
     GLuint colour = 0, depth = 0, framebuffer = 0;
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
@@ -75,7 +82,7 @@ bool MakeFrameTarget(int32_t width, int32_t height, FrameTarget* target) {
     glBindTexture(GL_TEXTURE_2D, 0);
     gProcs.genRenderbuffers(1, &depth);
     gProcs.bindRenderbuffer(kRenderbuffer, depth);
-    gProcs.renderbufferStorage(kRenderbuffer, kDepthComponent24, width, height);
+    gProcs.renderbufferStorage(kRenderbuffer, depthFormat, width, height);
     gProcs.bindRenderbuffer(kRenderbuffer, 0);
     gProcs.genFramebuffers(1, &framebuffer);
     gProcs.bindFramebuffer(kFramebuffer, framebuffer);

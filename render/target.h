@@ -1,7 +1,7 @@
 // An offscreen frame target: a framebuffer object of width x height pixels
 // with a colour texture (RGB, no alpha, like the intro's window, so blend
 // factors that read the destination's alpha see 1 as they do there) and a
-// 24-bit depth buffer. An editor draws the intro's frames into one at their
+// depth buffer as deep as the current window's. An editor draws the intro's frames into one at their
 // true size, so effects that copy pixels work unchanged, and shows its
 // colour texture scaled in its own window.
 #pragma once

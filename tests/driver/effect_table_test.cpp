@@ -2,6 +2,8 @@
 // order, the variants named, and a restart that gives a fresh start's frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 #include "driver/effect_table.h"
 #include "driver/intro.h"
 #include "render/display.h"
+#include "render/target.h"
 
 namespace {
 
@@ -108,6 +111,70 @@ TEST(EffectTable, RestartDrawsTheFramesOfAFreshStart) {
     ASSERT_EQ(45u, restarted.size());
     EXPECT_NE(fresh[0], fresh[29]) << "the shipped intro moves";
     for (int i = 0; i < 30; ++i) EXPECT_EQ(fresh[size_t(i)], restarted[size_t(15 + i)]) << "frame " << i + 1;
+}
+
+// Frames of the shipped intro, read as RGBA bytes.
+std::vector<std::vector<uint8_t>> gIntroFrames;
+void KeepFrame(int, void*) {
+    gIntroFrames.emplace_back(800 * 600 * 4);
+    gfx::ReadFrame(800, 600, gIntroFrames.back().data());
+}
+
+// The intro hosted by an editor draws the intro's own frames for the same
+// seed: into the editor's window exactly, and into an 800 x 600 frame target
+// within Mesa's rasterisation differences between a window and a
+// framebuffer object (edges and filtering of textured 3D quads differ in a
+// few thousand bytes; the rest is equal).
+TEST(EffectTable, HostedFramesAreTheIntrosFrames) {
+    gIntroFrames.clear();
+    drv::IntroOptions intro;
+    intro.runtime.offscreen = true;
+    intro.runtime.virtualClock = true;
+    intro.runtime.presetAnswer = plat::kAnswerNo;
+    intro.runtime.seeded = true;
+    intro.runtime.randomSeed = 7;
+    intro.playMusic = false;
+    intro.frameLimit = 10;
+    intro.afterFrame = KeepFrame;
+    drv::RunIntro(intro);
+    ASSERT_EQ(10u, gIntroFrames.size());
+
+    for (bool intoTarget : {false, true}) {
+        SCOPED_TRACE(intoTarget ? "frame target" : "window");
+        plat::RuntimeOptions runtime;
+        runtime.offscreen = true;
+        runtime.virtualClock = true;
+        runtime.seeded = true;
+        runtime.randomSeed = 7;
+        std::string why;
+        ASSERT_TRUE(plat::StartRuntime(runtime, &why)) << why;
+        ASSERT_TRUE(plat::OpenWindow("host", 800, 600, plat::WindowKind::Resizable));
+        gfx::FrameTarget target;
+        if (intoTarget) ASSERT_TRUE(gfx::MakeFrameTarget(800, 600, &target));
+        gfx::BindFrameTarget(intoTarget ? &target : nullptr);
+        drv::IntroOptions options;
+        options.playMusic = false;
+        drv::StartHostedIntro(options);
+        std::vector<uint8_t> frame(800 * 600 * 4);
+        for (size_t n = 0; n < gIntroFrames.size(); ++n) {
+            gfx::BindFrameTarget(intoTarget ? &target : nullptr);
+            drv::DrawHostedFrame();
+            gfx::ReadFrame(800, 600, frame.data());
+            if (intoTarget) gfx::BindFrameTarget(nullptr);   // the editor draws its own window in between
+            int differing = 0, largest = 0;
+            for (size_t i = 0; i < frame.size(); ++i) {
+                const int d = std::abs(int(frame[i]) - int(gIntroFrames[n][i]));
+                differing += d != 0;
+                largest = std::max(largest, d);
+            }
+            if (intoTarget) EXPECT_LT(differing, 800 * 600 * 3 / 50) << "frame " << n + 1 << ", largest " << largest;
+            else EXPECT_EQ(0, differing) << "frame " << n + 1;
+        }
+        EXPECT_EQ(10, drv::State().framesDrawn);
+        gfx::FreeFrameTarget(&target);
+        plat::CloseWindow();
+        plat::StopRuntime();
+    }
 }
 
 }  // namespace
