@@ -112,6 +112,7 @@ void* GlProcAddress(const char* name);
 // own backend (under SDL an SDL_Window* and an SDL_GLContext); null when no
 // window is open.
 void* NativeWindow();
+void SetWindowTitle(const char* title);
 void* NativeGlContext();
 
 // Escape key, with the semantics of the system's asynchronous key query:

@@ -261,6 +261,9 @@ void CloseWindow() {
 
 void* GlProcAddress(const char* name) { return gRuntime.videoUp ? SDL_GL_GetProcAddress(name) : nullptr; }
 void* NativeWindow() { return gRuntime.window; }
+void SetWindowTitle(const char* title) {
+    if (gRuntime.window) SDL_SetWindowTitle(gRuntime.window, title);
+}
 void* NativeGlContext() { return gRuntime.context; }
 
 int QueryEscapeKey() {

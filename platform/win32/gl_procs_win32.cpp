@@ -17,5 +17,6 @@ void* GlProcAddress(const char* name) {
 // The editor runs on the SDL backend only; here there is nothing to hand out.
 void* NativeWindow() { return nullptr; }
 void* NativeGlContext() { return nullptr; }
+void SetWindowTitle(const char*) {}
 
 }  // namespace plat

@@ -36,8 +36,19 @@ int Report(const Status& status) {
     return int(status.error);
 }
 
+namespace {
+void (*gWarningSink)(const std::string& line, void* user) = nullptr;   // main thread
+void* gWarningUser = nullptr;
+}  // namespace
+
 void Warn(const std::string& file, const std::string& text) {
     std::fprintf(stderr, "%s: warning: %s%s%s\n", gProgram, file.c_str(), file.empty() ? "" : ": ", text.c_str());
+    if (gWarningSink) gWarningSink(file + (file.empty() ? "" : ": ") + text, gWarningUser);
+}
+
+void SetWarningSink(void (*sink)(const std::string& line, void* user), void* user) {
+    gWarningSink = sink;
+    gWarningUser = user;
 }
 
 }  // namespace tool

@@ -57,5 +57,8 @@ std::string Message(const Status& status);
 int Report(const Status& status);
 // A warning line on stderr: "PROGRAM: warning: FILE: text".
 void Warn(const std::string& file, const std::string& text);
+// Also hands every warning ("FILE: text") to `sink`, for a program that shows
+// them itself (the studio); null: stderr only.
+void SetWarningSink(void (*sink)(const std::string& line, void* user), void* user);
 
 }  // namespace tool

@@ -10,6 +10,8 @@ namespace catalog {
 
 // rgb: width * height * 3 bytes, rows top to bottom.
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string* error);
+// The same picture as PNG bytes in memory.
+bool EncodePng(int width, int height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>* png, std::string* error);
 
 // A small canvas with a 5 x 7 pixel label font (digits, capitals, a few signs).
 struct Canvas {

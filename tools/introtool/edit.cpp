@@ -11,14 +11,13 @@
 #include "tools/common/numbers.h"
 #include "tools/common/ranges.h"
 #include "tools/introtool/commands.h"
+#include "tools/introtool/edits.h"
 #include "tools/introtool/intro_file.h"
 #include "tools/introtool/slot_check.h"
 
 namespace tool {
 
 namespace fs = std::filesystem;
-
-namespace {
 
 // "MARKER.FIELD=VALUE", FIELD a name or a number from 1.
 Status ApplyAssignment(const std::string& text, uint8_t* image, const std::string& file) {
@@ -60,8 +59,6 @@ Status ApplyAssignment(const std::string& text, uint8_t* image, const std::strin
     return {};
 }
 
-}  // namespace
-
 Status SetFields(const std::string& introPath, const std::vector<std::string>& assignments, const std::string& out) {
     IntroFile intro;
     if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
@@ -74,6 +71,11 @@ Status ImportSlot(const std::string& introPath, const std::string& marker, const
                   const std::string& out) {
     IntroFile intro;
     if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    if (Status s = ImportIntoImage(intro.image(), marker, file, introPath); !s.ok()) return s;
+    return WriteOutput(out, intro.bytes, introPath);
+}
+
+Status ImportIntoImage(uint8_t* image, const std::string& marker, const std::string& file, const std::string& introPath) {
     int index = cfg::FindBlock(marker);
     if (index < 0) return Fail(Error::UnknownBlock, introPath, marker);
     const cfg::BlockInfo& block = cfg::kBlocks[index];
@@ -87,11 +89,16 @@ Status ImportSlot(const std::string& introPath, const std::string& marker, const
                        (block.kind == cfg::BlockKind::Text ? " (a text needs room for its NUL)" : "");
         return s;
     }
-    if (Status s = CheckSlotContent(intro.image(), index, bytes, file); !s.ok()) return s;
-    uint8_t* payload = intro.image() + cfg::PayloadOffset(block);
+    return PutSlot(image, index, bytes, file);
+}
+
+Status PutSlot(uint8_t* image, int index, const std::vector<uint8_t>& bytes, const std::string& file) {
+    if (Status s = CheckSlotContent(image, index, bytes, file); !s.ok()) return s;
+    const cfg::BlockInfo& block = cfg::kBlocks[index];
+    uint8_t* payload = image + cfg::PayloadOffset(block);
     std::memset(payload, 0, block.payloadSize);
     if (!bytes.empty()) std::memcpy(payload, bytes.data(), bytes.size());
-    return WriteOutput(out, intro.bytes, introPath);
+    return {};
 }
 
 Status ExtractSlot(const std::string& introPath, const std::string& marker, const std::string& file) {
@@ -114,12 +121,19 @@ Status ExportIntro(const std::string& introPath, const std::string& folder) {
 }
 
 Status BuildIntro(const std::string& folder, const std::string& out, const std::string& basePath) {
-    fs::path toml = fs::path(folder) / "config.toml";
-    std::error_code code;
-    if (!fs::is_regular_file(toml, code)) return Fail(Error::BadFolder, folder, "no config.toml in it");
     IntroFile base;
     if (Status s = LoadIntro(basePath, &base); !s.ok()) return s;
     std::vector<uint8_t> image;
+    if (Status s = ImageFromFolder(folder, &image); !s.ok()) return s;
+    std::memcpy(base.image(), image.data(), image.size());
+    return WriteOutput(out, base.bytes, basePath);
+}
+
+Status ImageFromFolder(const std::string& folder, std::vector<uint8_t>* imageOut) {
+    fs::path toml = fs::path(folder) / "config.toml";
+    std::error_code code;
+    if (!fs::is_regular_file(toml, code)) return Fail(Error::BadFolder, folder, "no config.toml in it");
+    std::vector<uint8_t>& image = *imageOut;
     if (Status s = cfgtext::BuildImage(toml, &image); !s.ok()) return s;
     // The same checks as import, for every filled slot.
     for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
@@ -131,8 +145,7 @@ Status BuildIntro(const std::string& folder, const std::string& out, const std::
             !s.ok())
             return s;
     }
-    std::memcpy(base.image(), image.data(), image.size());
-    return WriteOutput(out, base.bytes, basePath);
+    return {};
 }
 
 }  // namespace tool

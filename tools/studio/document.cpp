@@ -1,0 +1,102 @@
+// The studio's document and its undoable edits.
+#include "tools/studio/document.h"
+
+#include <cstring>
+
+#include "driver/config_layout.h"
+#include "tools/common/files.h"
+#include "tools/configtext/configtext.h"
+#include "tools/introtool/edits.h"
+
+namespace studio {
+
+using tool::Status;
+
+namespace {
+
+// Moves the image from `from` to `to` for an edit's bytes.
+void Put(Document* document, size_t offset, const std::vector<uint8_t>& bytes) {
+    std::memcpy(document->image() + offset, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+Status OpenDocument(const std::string& path, const std::string& base, Document* document) {
+    Document opened;
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        std::vector<uint8_t> image;
+        if (Status s = tool::ImageFromFolder(path, &image); !s.ok()) return s;
+        if (Status s = tool::LoadIntro(base, &opened.intro); !s.ok()) return s;
+        std::memcpy(opened.image(), image.data(), image.size());
+        opened.fromFolder = true;
+    } else if (Status s = tool::LoadIntro(path, &opened.intro); !s.ok()) {
+        return s;
+    }
+    opened.opened = path;
+    *document = std::move(opened);
+    return {};
+}
+
+Status ChangeImage(Document* document, const std::string& label, const std::function<Status(uint8_t* image)>& change,
+                   Touched* touched) {
+    *touched = {};
+    std::vector<uint8_t> copy(document->image(), document->image() + cfg::kImageBytes);
+    if (Status s = change(copy.data()); !s.ok()) return s;
+    const uint8_t* now = document->image();
+    size_t first = 0, last = cfg::kImageBytes;
+    while (first < last && copy[first] == now[first]) ++first;
+    while (last > first && copy[last - 1] == now[last - 1]) --last;
+    if (first == last) return {};
+    Edit edit{label, first, std::vector<uint8_t>(now + first, now + last),
+              std::vector<uint8_t>(copy.begin() + long(first), copy.begin() + long(last))};
+    Put(document, first, edit.after);
+    document->undo.push_back(std::move(edit));
+    document->redo.clear();
+    ++document->revision;
+    *touched = {first, last - first};
+    return {};
+}
+
+bool Undo(Document* document, Touched* touched) {
+    if (document->undo.empty()) return false;
+    Edit edit = std::move(document->undo.back());
+    document->undo.pop_back();
+    Put(document, edit.offset, edit.before);
+    *touched = {edit.offset, edit.before.size()};
+    document->redo.push_back(std::move(edit));
+    ++document->revision;
+    return true;
+}
+
+bool Redo(Document* document, Touched* touched) {
+    if (document->redo.empty()) return false;
+    Edit edit = std::move(document->redo.back());
+    document->redo.pop_back();
+    Put(document, edit.offset, edit.after);
+    *touched = {edit.offset, edit.after.size()};
+    document->undo.push_back(std::move(edit));
+    ++document->revision;
+    return true;
+}
+
+Status SaveExecutable(Document* document, const std::string& out, const std::string& base) {
+    if (base.empty()) {
+        if (Status s = tool::WriteOutput(out, document->intro.bytes, document->intro.path); !s.ok()) return s;
+    } else {
+        tool::IntroFile other;
+        if (Status s = tool::LoadIntro(base, &other); !s.ok()) return s;
+        std::memcpy(other.image(), document->image(), cfg::kImageBytes);
+        if (Status s = tool::WriteOutput(out, other.bytes, base); !s.ok()) return s;
+    }
+    document->savedRevision = document->revision;
+    return {};
+}
+
+Status ExportFolder(Document* document, const std::string& folder) {
+    if (Status s = cfgtext::ExportImage(document->image(), folder); !s.ok()) return s;
+    document->savedRevision = document->revision;
+    return {};
+}
+
+}  // namespace studio

@@ -1,0 +1,439 @@
+// The studio's window, drawn with Dear ImGui each UI frame.
+#include "tools/studio/editor.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "driver/config_layout.h"
+#include "driver/intro.h"
+#include "platform/platform.h"
+#include "player/player.h"
+#include "tools/configtext/configtext.h"
+#include "tools/introtool/edits.h"
+#include "tools/introtool/slot_check.h"
+#include "tools/studio/preview.h"
+#include "tools/studio/ui_backend.h"
+
+namespace studio {
+
+using tool::Status;
+
+namespace {
+
+// Editor state, main thread only.
+struct Editor {
+    Document* document;
+    PreviewState preview;
+    std::string base;                 // default executable under a folder's intro
+    std::string message;              // the last refusal or warning, shown in the status line
+    bool messageIsError = false;
+    char savePath[512] = "";
+    char saveBase[512] = "";
+    char exportPath[512] = "";
+    char importPath[512] = "";
+    int dropSlot = 0;                 // index into kBlocks of the slot a dropped file goes to
+    char texts[2][1100] = {};         // the scroll texts being edited
+    bool textsLoaded = false;
+    int volume = 25;
+    bool muted = false;
+    int jumpOrder = 0;
+    uint32_t shuffleSeed = 1;
+    bool fitPreview = true;
+    bool quitAsked = false;
+    bool quit = false;
+};
+
+// Places a window in the default layout on first use: the preview top left,
+// the transport under it, the blocks and the slots on the right. Positions
+// are fractions of the UI's display size.
+void Place(float x, float y, float w, float h) {
+    const ImVec2 d = ImGui::GetIO().DisplaySize;
+    const float top = 20.0f;   // the menu bar
+    ImGui::SetNextWindowPos(ImVec2(d.x * x, top + (d.y - top) * y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(d.x * w, (d.y - top) * h), ImGuiCond_FirstUseEver);
+}
+
+void SectionTitle(const char* title) {
+    ImGui::Separator();
+    ImGui::TextDisabled("%s", title);
+}
+
+void Note(Editor* e, const std::string& text, bool error) {
+    e->message = text;
+    e->messageIsError = error;
+}
+
+void OnWarning(const std::string& line, void* user) { Note(static_cast<Editor*>(user), "warning: " + line, false); }
+
+void LoadTexts(Editor* e) {
+    const char* const slots[2] = {"SCR1TXT", "SCR2TXT"};
+    for (int k = 0; k < 2; ++k) {
+        const std::string text = cfg::ReadText(cfg::SlotOf(e->document->image(), slots[k]));
+        std::snprintf(e->texts[k], sizeof e->texts[k], "%s", text.c_str());
+    }
+    e->textsLoaded = true;
+}
+
+// One undoable edit through the document, shown at once.
+bool Apply(Editor* e, const std::string& label, const std::function<Status(uint8_t*)>& change) {
+    Touched touched;
+    if (Status s = ChangeImage(e->document, label, change, &touched); !s.ok()) {
+        Note(e, tool::Message(s), true);
+        return false;
+    }
+    ApplyImageChange(&e->preview, touched.offset, touched.length);
+    return true;
+}
+
+void UndoRedo(Editor* e, bool undo) {
+    Touched touched;
+    if (undo ? Undo(e->document, &touched) : Redo(e->document, &touched)) {
+        ApplyImageChange(&e->preview, touched.offset, touched.length);
+        LoadTexts(e);
+    }
+}
+
+bool SetInt(Editor* e, const cfg::BlockInfo& block, int field, int32_t value) {
+    return Apply(e, std::string(block.marker) + "." + block.fields[field - 1].name, [&](uint8_t* image) {
+        cfg::StoreInt(image + cfg::FieldOffset(block, field), value);
+        return Status{};
+    });
+}
+
+bool SetFloat(Editor* e, const cfg::BlockInfo& block, int field, float value) {
+    return Apply(e, std::string(block.marker) + "." + block.fields[field - 1].name, [&](uint8_t* image) {
+        cfg::StoreFloat(image + cfg::FieldOffset(block, field), value);
+        return Status{};
+    });
+}
+
+bool ResetFields(Editor* e, const cfg::BlockInfo& block, int first, int last) {
+    return Apply(e, std::string("reset ") + block.marker, [&](uint8_t* image) {
+        for (int f = first; f <= last; ++f) {
+            const cfg::FieldInfo& info = block.fields[f - 1];
+            uint8_t* at = image + cfg::FieldOffset(block, f);
+            if (info.type == cfg::FieldType::Int) cfg::StoreInt(at, int32_t(info.shipped));
+            else cfg::StoreFloat(at, float(info.shipped));
+        }
+        return Status{};
+    });
+}
+
+// The widgets of one field; colour fields (three in a row) as one picker.
+// Returns how many fields it drew.
+int FieldWidget(Editor* e, const cfg::BlockInfo& block, int f) {
+    const cfg::FieldInfo& info = block.fields[f - 1];
+    const uint8_t* at = e->document->image() + cfg::FieldOffset(block, f);
+    ImGui::PushID(f);
+    int drawn = 1;
+    if (std::strcmp(info.unit, "colour") == 0 && f + 2 <= block.fieldCount &&
+        std::strcmp(block.fields[f + 1].unit, "colour") == 0) {
+        float rgb[3] = {cfg::LoadFloat(at), cfg::LoadFloat(at + 4), cfg::LoadFloat(at + 8)};
+        const std::string label = std::string(info.name) + " colour";
+        if (ImGui::ColorEdit3(label.c_str(), rgb, ImGuiColorEditFlags_Float) && ImGui::IsItemDeactivatedAfterEdit() ||
+            ImGui::IsItemEdited()) {
+            Apply(e, std::string(block.marker) + " colour", [&](uint8_t* image) {
+                for (int k = 0; k < 3; ++k) cfg::StoreFloat(image + cfg::FieldOffset(block, f + k), rgb[k]);
+                return Status{};
+            });
+        }
+        drawn = 3;
+    } else if (info.type == cfg::FieldType::Int) {
+        int value = cfg::LoadInt(at);
+        const float speed = info.high - info.low > 200 ? 1.0f : 0.1f;
+        if (ImGui::DragInt(info.name, &value, speed, int(std::max(info.low, -1e9)), int(std::min(info.high, 1e9)), "%d",
+                           ImGuiSliderFlags_None))
+            SetInt(e, block, f, value);
+    } else {
+        float value = cfg::LoadFloat(at);
+        const float speed = float((info.high - info.low) / 200.0);
+        if (ImGui::DragFloat(info.name, &value, speed > 0 ? speed : 0.01f, float(info.low), float(info.high), "%.3f"))
+            SetFloat(e, block, f, value);
+    }
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s\nrange %g ... %g (type beyond it with Ctrl+click), shipped %g", info.help, info.low,
+                          info.high, info.shipped);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("shipped")) ResetFields(e, block, f, f + drawn - 1);
+    ImGui::PopID();
+    return drawn;
+}
+
+void BlockPanel(Editor* e, const drv::EffectEntry& entry) {
+    const int index = cfg::FindBlock(entry.marker);
+    const cfg::BlockInfo& block = cfg::kBlocks[index];
+    const uint8_t* image = e->document->image();
+    ImGui::PushID(entry.marker);
+    bool on = cfg::LoadInt(image + cfg::FieldOffset(block, 1)) != 0;
+    if (std::strcmp(entry.marker, "FONTDAT") != 0) {
+        if (ImGui::Checkbox("##on", &on)) SetInt(e, block, 1, on ? 1 : 0);
+        ImGui::SameLine();
+    }
+    const std::string header = std::string(entry.title) + "  (" + entry.marker + ")";
+    if (ImGui::CollapsingHeader(header.c_str())) {
+        ImGui::Indent();
+        if (entry.modeField) {
+            const int32_t mode = cfg::LoadInt(image + cfg::FieldOffset(block, entry.modeField));
+            const fx::ModeInfo* current = drv::FindMode(entry, mode);
+            const std::string preview = current ? std::to_string(mode) + " " + current->name : std::to_string(mode) + " (no variant)";
+            if (ImGui::BeginCombo(block.fields[entry.modeField - 1].name, preview.c_str())) {
+                for (const fx::ModeInfo& m : entry.modes) {
+                    const std::string item = std::to_string(m.mode) + " " + m.name;
+                    if (ImGui::Selectable(item.c_str(), m.mode == mode)) SetInt(e, block, entry.modeField, m.mode);
+                    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.description);
+                }
+                ImGui::EndCombo();
+            }
+            if (current) ImGui::TextWrapped("%s", current->description);
+        }
+        for (int f = std::strcmp(entry.marker, "FONTDAT") == 0 ? 1 : 2; f <= block.readCount;) {
+            if (f == entry.modeField) {
+                ++f;
+                continue;
+            }
+            f += FieldWidget(e, block, f);
+        }
+        if (ImGui::Button("Back to shipped values")) ResetFields(e, block, 1, block.fieldCount);
+        ImGui::Unindent();
+    }
+    ImGui::PopID();
+}
+
+void BlocksWindow(Editor* e) {
+    Place(0.64f, 0.0f, 0.36f, 0.62f);
+    ImGui::Begin("Blocks");
+    const struct {
+        drv::Pass pass;
+        const char* title;
+    } passes[] = {{drv::Pass::First2D, "First 2D pass"}, {drv::Pass::Scene3D, "3D pass"}, {drv::Pass::Second2D, "Second 2D pass"}};
+    for (const auto& p : passes) {
+        SectionTitle(p.title);
+        for (const drv::EffectEntry* entry : drv::PassEffects(p.pass)) BlockPanel(e, *entry);
+    }
+    SectionTitle("Set-up only");
+    for (const drv::EffectEntry& entry : drv::kEffects)
+        if (entry.pass == drv::Pass::None) BlockPanel(e, entry);
+    ImGui::End();
+}
+
+void Import(Editor* e, int index, const std::string& file) {
+    const std::string marker = cfg::kBlocks[index].marker;
+    if (Apply(e, "import " + marker, [&](uint8_t* image) {
+            return tool::ImportIntoImage(image, marker, file, e->document->opened);
+        })) {
+        if (e->message.empty() || e->messageIsError) Note(e, "imported " + file + " into " + marker, false);
+        LoadTexts(e);
+    }
+}
+
+void SlotsWindow(Editor* e) {
+    Place(0.64f, 0.62f, 0.36f, 0.38f);
+    ImGui::Begin("Slots");
+    const uint8_t* image = e->document->image();
+    for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
+        const cfg::BlockInfo& block = cfg::kBlocks[i];
+        if (block.kind == cfg::BlockKind::Params) continue;
+        ImGui::PushID(int(i));
+        ImGui::RadioButton("##drop", &e->dropSlot, int(i));
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Files dropped on the window go to this slot");
+        ImGui::SameLine();
+        ImGui::Text("%s  %s", block.marker, tool::SummariseSlot(image, int(i)).text.c_str());
+        ImGui::PopID();
+    }
+    ImGui::InputText("file", e->importPath, sizeof e->importPath);
+    if (ImGui::Button("Import into the selected slot") && e->importPath[0]) Import(e, e->dropSlot, e->importPath);
+    SectionTitle("Scroll texts");
+    if (!e->textsLoaded) LoadTexts(e);
+    const char* const slots[2] = {"SCR1TXT", "SCR2TXT"};
+    for (int k = 0; k < 2; ++k) {
+        ImGui::PushID(k);
+        ImGui::Text("%s: %zu of 1033 characters", slots[k], std::strlen(e->texts[k]));
+        ImGui::InputTextMultiline("##text", e->texts[k], 1034, ImVec2(-1, 80));
+        if (ImGui::IsItemDeactivatedAfterEdit()) {
+            const std::string text = e->texts[k];
+            const int index = cfg::FindBlock(slots[k]);
+            Apply(e, std::string("text ") + slots[k], [&](uint8_t* img) {
+                return tool::PutSlot(img, index, std::vector<uint8_t>(text.begin(), text.end()), slots[k]);
+            });
+        }
+        ImGui::PopID();
+    }
+    ImGui::End();
+}
+
+void TransportWindow(Editor* e) {
+    PreviewState& p = e->preview;
+    Place(0.0f, 0.8f, 0.64f, 0.2f);
+    ImGui::Begin("Transport");
+    if (ImGui::Button(p.paused ? "Play" : "Pause")) SetPaused(&p, !p.paused);
+    ImGui::SameLine();
+    if (ImGui::Button("Restart")) RestartPreview(&p);
+    ImGui::SameLine();
+    if (ImGui::Button("Step") && p.paused) AdvancePreview(&p, true);
+    const uint32_t position = xm::GetPosition();
+    ImGui::Text("frame %d   order %u row %u%s", p.frame, position >> 16, position & 0xFFFF,
+                p.musicPlaying ? (p.nullOutput ? "   (no sound device: silent)" : "") : "   (music off)");
+    ImGui::InputInt("order", &e->jumpOrder);
+    ImGui::SameLine();
+    if (ImGui::Button("Jump")) xm::JumpToOrder(uint16_t(std::clamp(e->jumpOrder, 0, 255)));
+    if (ImGui::SliderInt("volume", &e->volume, 0, 25)) xm::SetMasterVolume(e->muted ? 0 : uint32_t(e->volume));
+    ImGui::SameLine();
+    if (ImGui::Checkbox("mute", &e->muted)) xm::SetMasterVolume(e->muted ? 0 : uint32_t(e->volume));
+    const uint32_t level = xm::GetLevelMeter();
+    ImGui::ProgressBar(float(level >> 16) / 32767.0f, ImVec2(-1, 6), "");
+    ImGui::ProgressBar(float(level & 0xFFFF) / 32767.0f, ImVec2(-1, 6), "");
+    int seed = int(p.seed);
+    if (ImGui::InputInt("seed", &seed) && seed >= 0) {
+        p.seed = uint32_t(seed);
+        RestartPreview(&p);
+    }
+    SectionTitle("Shuffle");
+    int shuffle = int(e->shuffleSeed);
+    if (ImGui::InputInt("shuffle seed", &shuffle) && shuffle >= 0) e->shuffleSeed = uint32_t(shuffle);
+    if (ImGui::Button("Shuffle the variants of the blocks that are on")) {
+        std::mt19937 random(e->shuffleSeed);
+        Apply(e, "shuffle " + std::to_string(e->shuffleSeed), [&](uint8_t* image) {
+            for (const drv::EffectEntry& entry : drv::kEffects) {
+                const cfg::BlockInfo& block = cfg::kBlocks[cfg::FindBlock(entry.marker)];
+                if (!entry.modeField || entry.modes.empty() || cfg::LoadInt(image + cfg::FieldOffset(block, 1)) == 0) continue;
+                const fx::ModeInfo& pick = entry.modes[random() % entry.modes.size()];
+                cfg::StoreInt(image + cfg::FieldOffset(block, entry.modeField), pick.mode);
+            }
+            return Status{};
+        });
+        ++e->shuffleSeed;
+    }
+    if (!e->message.empty())
+        ImGui::TextColored(e->messageIsError ? ImVec4(1, 0.4f, 0.4f, 1) : ImVec4(0.8f, 0.8f, 0.5f, 1), "%s",
+                           e->message.c_str());
+    ImGui::End();
+}
+
+void PreviewWindow(Editor* e) {
+    Place(0.0f, 0.0f, 0.64f, 0.8f);
+    ImGui::Begin("Preview");
+    ImGui::Checkbox("scale to fit", &e->fitPreview);
+    ImVec2 size(800, 600);
+    if (e->fitPreview) {
+        const ImVec2 room = ImGui::GetContentRegionAvail();
+        const float scale = std::max(0.1f, std::min(room.x / 800.0f, room.y / 600.0f));
+        size = ImVec2(800 * scale, 600 * scale);
+    }
+    const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(e->preview.target.colour));
+    ImGui::Image(texture, size, ImVec2(0, 1), ImVec2(1, 0));   // the target's rows run bottom to top
+    ImGui::End();
+}
+
+// Saves where File > save as says, else back where the intro came from (its
+// executable, or its folder).
+void Save(Editor* e) {
+    Document* d = e->document;
+    std::string where = e->savePath[0] ? std::string(e->savePath) : d->opened;
+    Status s = e->savePath[0] || !d->fromFolder ? SaveExecutable(d, where, e->saveBase) : ExportFolder(d, where);
+    if (!s.ok()) Note(e, tool::Message(s), true);
+    else Note(e, "saved " + where, false);
+}
+
+void FileMenu(Editor* e) {
+    if (!ImGui::BeginMainMenuBar()) return;
+    if (ImGui::BeginMenu("File")) {
+        ImGui::InputText("save as (empty: where it came from)", e->savePath, sizeof e->savePath);
+        ImGui::InputText("over executable (optional)", e->saveBase, sizeof e->saveBase);
+        if (ImGui::MenuItem("Save", "Ctrl+S")) Save(e);
+        ImGui::Separator();
+        ImGui::InputText("folder", e->exportPath, sizeof e->exportPath);
+        if (ImGui::MenuItem("Export folder") && e->exportPath[0]) {
+            if (Status s = ExportFolder(e->document, e->exportPath); !s.ok()) Note(e, tool::Message(s), true);
+            else Note(e, std::string("exported ") + e->exportPath, false);
+        }
+        ImGui::Separator();
+        if (ImGui::MenuItem("Quit", "Ctrl+Q")) e->quitAsked = true;
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Edit")) {
+        if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !e->document->undo.empty())) UndoRedo(e, true);
+        if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !e->document->redo.empty())) UndoRedo(e, false);
+        ImGui::EndMenu();
+    }
+    ImGui::EndMainMenuBar();
+}
+
+void Shortcuts(Editor* e) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyCtrl || io.WantTextInput) return;
+    if (ImGui::IsKeyPressed(LetterKey('z'))) UndoRedo(e, !io.KeyShift);
+    if (ImGui::IsKeyPressed(LetterKey('q'))) e->quitAsked = true;
+    if (ImGui::IsKeyPressed(LetterKey('s'))) Save(e);
+}
+
+void QuitQuestion(Editor* e) {
+    if (e->quitAsked) {
+        e->quitAsked = false;
+        if (!e->document->Dirty()) {
+            e->quit = true;
+            return;
+        }
+        ImGui::OpenPopup("Unsaved changes");
+    }
+    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::Text("The intro has changes that are not saved. Quit anyway?");
+        if (ImGui::Button("Quit without saving")) e->quit = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+}
+
+void UpdateTitle(Editor* e, int* shownRevision, bool* shownDirty) {
+    if (*shownRevision == e->document->revision && *shownDirty == e->document->Dirty()) return;
+    *shownRevision = e->document->revision;
+    *shownDirty = e->document->Dirty();
+    const std::string title = std::string("studio - ") + e->document->opened + (*shownDirty ? " *" : "");
+    plat::SetWindowTitle(title.c_str());
+}
+
+}  // namespace
+
+int RunEditor(Document* document, const std::string& base, uint32_t seed) {
+    if (!plat::OpenWindow("studio", 1280, 800, plat::WindowKind::Resizable))
+        return tool::Report(tool::Fail(tool::Error::RenderFailed, document->opened, "no OpenGL window"));
+    Editor e;
+    e.document = document;
+    e.base = base;
+    e.preview.seed = seed;
+    if (!StartPreview(&e.preview, document, true, true) || !InitUiBackend()) {
+        plat::CloseWindow();
+        return tool::Report(tool::Fail(tool::Error::RenderFailed, document->opened, "no offscreen frame target or UI"));
+    }
+    tool::SetWarningSink(OnWarning, &e);
+    int shownRevision = -1;
+    bool shownDirty = true;
+    while (!e.quit) {
+        std::vector<std::string> dropped;
+        if (!PumpUiEvents(&dropped)) e.quitAsked = true;
+        for (const std::string& file : dropped) Import(&e, e.dropSlot, file);
+        AdvancePreview(&e.preview, false);
+        BeginUiFrame();
+        FileMenu(&e);
+        Shortcuts(&e);
+        PreviewWindow(&e);
+        BlocksWindow(&e);
+        SlotsWindow(&e);
+        TransportWindow(&e);
+        QuitQuestion(&e);
+        EndUiFrame();
+        UpdateTitle(&e, &shownRevision, &shownDirty);
+        plat::SleepMs(1);
+    }
+    tool::SetWarningSink(nullptr, nullptr);
+    ShutdownUiBackend();
+    StopPreview(&e.preview);
+    plat::CloseWindow();
+    return 0;
+}
+
+}  // namespace studio

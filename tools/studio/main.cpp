@@ -1,0 +1,71 @@
+// studio: make an intro live. Opens an intro (an executable of either
+// platform, or an exported folder) and shows it running while its blocks,
+// fields, pictures, texts and music are edited; saves executables and
+// folders. `--script FILE` (or - for standard input) runs commands instead
+// of the window, for tests and automation.
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/platform.h"
+#include "tools/common/files.h"
+#include "tools/introtool/intro_file.h"
+#include "tools/studio/editor.h"
+#include "tools/studio/script.h"
+
+int main(int argc, char** argv) {
+    tool::SetProgramName("studio");
+    tool::InstallSignalCleanup();
+    plat::SetCommandLine(argc, argv);
+    CLI::App app{"studio: make an intro live, seeing and hearing every change at once"};
+    std::string file, script, base;
+    uint32_t seed = 1;
+    app.add_option("FILE", file, "the intro executable or exported folder (default: the intro built beside studio)");
+    app.add_option("--script", script, "run the commands of this file (- for standard input) instead of the window");
+    app.add_option("--base", base, "the executable a folder is opened over (default: the intro built beside studio)");
+    app.add_option("--seed", seed, "seed of the intro's random numbers (default 1)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : int(tool::Error::Usage);
+    }
+    if (file.empty()) file = tool::DefaultIntroPath();
+    if (base.empty()) base = tool::DefaultIntroPath();
+
+    studio::Document document;
+    if (tool::Status s = studio::OpenDocument(file, base, &document); !s.ok()) return tool::Report(s);
+
+    plat::RuntimeOptions runtime;
+    runtime.offscreen = !script.empty();
+    runtime.seeded = true;
+    runtime.randomSeed = seed;
+    std::string why;
+    if (!plat::StartRuntime(runtime, &why))
+        return tool::Report(tool::Fail(tool::Error::RenderFailed, file, why));
+
+    int code = 0;
+    if (!script.empty()) {
+        std::FILE* in = script == "-" ? stdin : std::fopen(script.c_str(), "rb");
+        if (!in) {
+            plat::StopRuntime();
+            return tool::Report(tool::Fail(tool::Error::Unreadable, script, "cannot open"));
+        }
+        if (!plat::OpenWindow("studio", 800, 600, plat::WindowKind::Windowed)) {
+            code = tool::Report(tool::Fail(tool::Error::RenderFailed, file, "no OpenGL window"));
+        } else {
+            studio::PreviewState preview;
+            preview.seed = seed;
+            studio::StartPreview(&preview, &document, false, false);
+            code = studio::RunScript(in, script == "-" ? "standard input" : script, &preview);
+            studio::StopPreview(&preview);
+            plat::CloseWindow();
+        }
+        if (in != stdin) std::fclose(in);
+    } else {
+        code = studio::RunEditor(&document, base, seed);
+    }
+    plat::StopRuntime();
+    return code;
+}

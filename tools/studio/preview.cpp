@@ -1,0 +1,143 @@
+// The live preview over the driver's hosted intro.
+#include "tools/studio/preview.h"
+
+#include <cstring>
+
+#include "driver/intro.h"
+#include "platform/audio.h"
+#include "platform/platform.h"
+#include "player/player.h"
+#include "render/display.h"
+
+namespace studio {
+
+namespace {
+
+void StartMusic(PreviewState* p) {
+    xm::StopModule();
+    p->musicPlaying = false;
+    if (drv::State().settings.music.on == 0) return;
+    const cfg::Slot slot = cfg::SlotOf(p->document->image(), "MUSIDAT");
+    p->musicPlaying = xm::StartModule(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
+    if (!p->musicPlaying && !p->nullOutput) {
+        // No sound device: the same music on the null output, heard by nobody.
+        plat::SelectAudioOutput(plat::AudioOutput::Null);
+        p->nullOutput = true;
+        p->musicPlaying = xm::StartModule(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
+    }
+    if (p->musicPlaying && p->paused) xm::PauseModule();
+}
+
+// Whether a field change of `marker` needs the block's set-up again: the
+// set-ups read the starfield's variant and count, the bobs' variant and
+// every font field.
+bool SetUpReads(const char* marker, const void* before, const void* after, size_t bytes) {
+    if (std::strcmp(marker, "FONTDAT") == 0) return std::memcmp(before, after, bytes) != 0;
+    const auto* b = static_cast<const uint8_t*>(before);
+    const auto* a = static_cast<const uint8_t*>(after);
+    if (std::strcmp(marker, "STARDAT") == 0) return std::memcmp(b + 4, a + 4, 8) != 0;   // mode, count
+    if (std::strcmp(marker, "SBOBDAT") == 0) return std::memcmp(b + 4, a + 4, 4) != 0;   // mode
+    return false;
+}
+
+void RedoSetUp(PreviewState* p, const drv::EffectEntry& entry) {
+    if (entry.reset) entry.reset();
+    if (drv::EffectOn(entry, drv::State().settings) && std::strcmp(entry.marker, "MUSISTT") != 0)
+        drv::SetUpEffect(entry, drv::DriverContext());
+}
+
+}  // namespace
+
+bool StartPreview(PreviewState* p, Document* document, bool intoTarget, bool music) {
+    p->document = document;
+    p->frame = 0;
+    if (intoTarget && !gfx::MakeFrameTarget(800, 600, &p->target)) return false;
+    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    plat::SeedRandom(p->seed);
+    drv::IntroOptions options;
+    options.image = document->image();
+    options.playMusic = false;
+    drv::StartHostedIntro(options);
+    p->shown = drv::State().settings;
+    gfx::BindFrameTarget(nullptr);
+    if (music) StartMusic(p);
+    return true;
+}
+
+void StopPreview(PreviewState* p) {
+    xm::StopModule();
+    p->musicPlaying = false;
+    gfx::FreeFrameTarget(&p->target);
+}
+
+void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
+    if (length == 0) return;
+    cfg::IntroSettings& settings = drv::EditableSettings();
+    cfg::ReadSettings(p->document->image(), &settings);
+    const cfg::IntroSettings before = p->shown;
+    p->shown = settings;
+    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    for (const cfg::BlockInfo& block : cfg::kBlocks) {
+        const size_t start = block.markerOffset, end = cfg::PayloadOffset(block) + block.payloadSize;
+        if (end <= offset || start >= offset + length) continue;
+        if (block.kind == cfg::BlockKind::Params) {
+            const drv::EffectEntry* entry = drv::FindEffect(block.marker);
+            if (!entry) continue;
+            const void* was = cfg::BlockRecord(&before, block.marker);
+            const void* is = cfg::BlockRecord(&settings, block.marker);
+            const bool switched = std::memcmp(was, is, 4) != 0;
+            if (std::strcmp(block.marker, "MUSISTT") == 0) {
+                if (switched) StartMusic(p);
+            } else if (switched || SetUpReads(block.marker, was, is, block.payloadSize)) {
+                RedoSetUp(p, *entry);
+            }
+            continue;
+        }
+        if (std::strcmp(block.marker, "MUSIDAT") == 0) {
+            if (p->musicPlaying || settings.music.on) StartMusic(p);
+            continue;
+        }
+        for (const drv::EffectEntry& entry : drv::kEffects)
+            for (const char* const* slot = entry.slots; *slot; ++slot)
+                if (std::strcmp(*slot, block.marker) == 0) RedoSetUp(p, entry);
+    }
+    gfx::BindFrameTarget(nullptr);
+}
+
+void RestartPreview(PreviewState* p) {
+    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    drv::RestartEffects(p->seed);
+    gfx::BindFrameTarget(nullptr);
+    p->frame = 0;
+    if (p->musicPlaying || drv::State().settings.music.on) StartMusic(p);
+}
+
+bool AdvancePreview(PreviewState* p, bool force) {
+    if (!force && (p->paused || !drv::HostedFrameDue(plat::TickCount()))) return false;
+    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    drv::DrawHostedFrame();
+    gfx::BindFrameTarget(nullptr);
+    ++p->frame;
+    return true;
+}
+
+void SetPaused(PreviewState* p, bool paused) {
+    p->paused = paused;
+    if (!p->musicPlaying) return;
+    if (paused) xm::PauseModule();
+    else xm::ResumeModule();
+}
+
+void ReadPreviewFrame(const PreviewState& p, std::vector<uint8_t>* rgb) {
+    std::vector<uint8_t> rgba(800 * 600 * 4);
+    gfx::BindFrameTarget(p.target.framebuffer ? &p.target : nullptr);
+    gfx::ReadFrame(800, 600, rgba.data());
+    gfx::BindFrameTarget(nullptr);
+    rgb->resize(800 * 600 * 3);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            for (int c = 0; c < 3; ++c)
+                (*rgb)[size_t((y * 800 + x) * 3 + c)] = rgba[size_t(((599 - y) * 800 + x) * 4 + c)];
+}
+
+}  // namespace studio

@@ -1,0 +1,26 @@
+// The editor's user-interface backend: Dear ImGui over the platform's window
+// and its legacy OpenGL context. ui_backend_sdl.cpp is the one file outside
+// platform/ that sees SDL: it hands SDL's events to ImGui.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace studio {
+
+// ImGui's context and its SDL and OpenGL 2 backends on the open window.
+bool InitUiBackend();
+void ShutdownUiBackend();
+
+// Window events since the last call, handed to ImGui. False when the user
+// asked to close the window; files dropped on it are appended to `dropped`.
+bool PumpUiEvents(std::vector<std::string>* dropped);
+
+// A UI frame: NewFrame ... Render, then the draw data into the window
+// (the OpenGL state the intro's frames rely on is kept) and the flip.
+void BeginUiFrame();
+// ImGui's key index of a letter key ('a' ... 'z'), for shortcuts.
+int LetterKey(char letter);
+void EndUiFrame();
+
+}  // namespace studio
