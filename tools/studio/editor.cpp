@@ -362,12 +362,14 @@ void FileMenu(Editor* e) {
     ImGui::EndMainMenuBar();
 }
 
-void Shortcuts(Editor* e) {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (!io.KeyCtrl || io.WantTextInput) return;
-    if (ImGui::IsKeyPressed(LetterKey('z'))) UndoRedo(e, !io.KeyShift);
-    if (ImGui::IsKeyPressed(LetterKey('q'))) e->quitAsked = true;
-    if (ImGui::IsKeyPressed(LetterKey('s'))) Save(e);
+// Ctrl+Z undo, Ctrl+Shift+Z redo, Ctrl+S save, Ctrl+Q quit; a text being
+// typed keeps its own Ctrl+Z.
+void Shortcuts(Editor* e, const std::vector<Shortcut>& shortcuts) {
+    for (const Shortcut& s : shortcuts) {
+        if (s.letter == 'q') e->quitAsked = true;
+        if (s.letter == 's') Save(e);
+        if (s.letter == 'z' && !ImGui::GetIO().WantTextInput) UndoRedo(e, !s.shift);
+    }
 }
 
 void QuitQuestion(Editor* e) {
@@ -414,12 +416,13 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed) {
     bool shownDirty = true;
     while (!e.quit) {
         std::vector<std::string> dropped;
-        if (!PumpUiEvents(&dropped)) e.quitAsked = true;
+        std::vector<Shortcut> shortcuts;
+        if (!PumpUiEvents(&dropped, &shortcuts)) e.quitAsked = true;
         for (const std::string& file : dropped) Import(&e, e.dropSlot, file);
         AdvancePreview(&e.preview, false);
         BeginUiFrame();
         FileMenu(&e);
-        Shortcuts(&e);
+        Shortcuts(&e, shortcuts);
         PreviewWindow(&e);
         BlocksWindow(&e);
         SlotsWindow(&e);

@@ -12,15 +12,20 @@ namespace studio {
 bool InitUiBackend();
 void ShutdownUiBackend();
 
+// A key pressed with Ctrl: its letter ('a' ... 'z') and whether Shift was down.
+struct Shortcut {
+    char letter;
+    bool shift;
+};
+
 // Window events since the last call, handed to ImGui. False when the user
-// asked to close the window; files dropped on it are appended to `dropped`.
-bool PumpUiEvents(std::vector<std::string>* dropped);
+// asked to close the window; files dropped on it are appended to `dropped`,
+// Ctrl+letter presses to `shortcuts` (every press counts, however short).
+bool PumpUiEvents(std::vector<std::string>* dropped, std::vector<Shortcut>* shortcuts);
 
 // A UI frame: NewFrame ... Render, then the draw data into the window
 // (the OpenGL state the intro's frames rely on is kept) and the flip.
 void BeginUiFrame();
-// ImGui's key index of a letter key ('a' ... 'z'), for shortcuts.
-int LetterKey(char letter);
 void EndUiFrame();
 
 }  // namespace studio

@@ -28,13 +28,16 @@ void ShutdownUiBackend() {
     ImGui::DestroyContext();
 }
 
-bool PumpUiEvents(std::vector<std::string>* dropped) {
+bool PumpUiEvents(std::vector<std::string>* dropped, std::vector<Shortcut>* shortcuts) {
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) open = false;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+        if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) && !event.key.repeat &&
+            event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z)
+            shortcuts->push_back({char(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0});
         if (event.type == SDL_DROPFILE && event.drop.file) {
             dropped->push_back(event.drop.file);
             SDL_free(event.drop.file);
@@ -48,8 +51,6 @@ void BeginUiFrame() {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 }
-
-int LetterKey(char letter) { return SDL_SCANCODE_A + (letter - 'a'); }
 
 void EndUiFrame() {
     ImGui::Render();

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The studio's window driven as a person would: the blocks' on-flags are
+# clicked and the intro is saved with Ctrl+S; the saved file says so. Also
+# a screenshot of the window for the README.
+source "$(dirname "$0")/../../e2e/lib.sh"
+S=${STUDIO:?} T=${INTROTOOL:?} I=${INTRO:?}
+start_xvfb 1280x800
+cp "$I" "$WORK/my-intro"
+start_app "$S" "$WORK/my-intro"
+win=$(wait_window "studio - $WORK/my-intro" '^1280x800') || fail "no studio window: $(windows)"
+geometry=$(echo "$win" | cut -d' ' -f2)
+IFS='x+' read -r _ _ wx wy <<<"$geometry"
+sleep 2
+# The mirror's on-flag: the Blocks window holds one row per block in drawing
+# order (First 2D pass: 3 rows, 3D pass: 5, Second 2D pass: mask 2,
+# scroller 2, mirror ...); its checkbox is at the row's left.
+click() {
+    xdotool mousemove $((wx + $1)) $((wy + $2))
+    sleep 0.5
+    xdotool click 1
+    sleep 1
+}
+row_y() {   # y of block row $1 (0-based) below its pass title $2 (0-based)
+    echo $((20 + 44 + 23 * $1 + 23 * $2 + 4))
+}
+[[ -n "${STUDIO_SHOT:-}" ]] && import -window root "$STUDIO_SHOT"
+click $((1280 * 64 / 100 + 16)) "$(row_y 10 2)"   # mirror
+xdotool key ctrl+s
+for _ in $(seq 50); do cmp -s "$I" "$WORK/my-intro" || break; sleep 0.1; done
+kill -0 "$APP_PID" || fail "the studio ended"
+"$T" show "$WORK/my-intro" >"$WORK/show.txt" 2>/dev/null || fail "the saved intro does not load"
+grep -A2 '^MIRRDAT' "$WORK/show.txt" | grep -qE '^ +1 on +int +0$' ||
+    fail "the click on the mirror's on-flag was not saved: $(grep -A2 '^MIRRDAT' "$WORK/show.txt")"
+[[ -x "$WORK/my-intro" ]] || fail "the saved intro is no longer executable"
+# Quitting with nothing unsaved ends at once (Ctrl+Q).
+xdotool key ctrl+q
+wait_exit 10
+[[ $EXIT_CODE == 0 ]] || fail "exit code $EXIT_CODE"
+echo "studio window: all checks passed"

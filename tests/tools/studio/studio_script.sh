@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Scripted studio sessions against introtool: the preview's frames are
+# introtool render's frames for the same edits, seed and frame; saving gives
+# introtool set's bytes; undoing every edit gives the original bytes; refused
+# commands and files change nothing and give introtool's exit codes.
+source "$(dirname "$0")/../../e2e/lib.sh"
+export SDL_VIDEODRIVER=offscreen
+S=${STUDIO:?} T=${INTROTOOL:?} I=${INTRO:?}
+cd "$WORK"
+
+studio() { "$S" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt"; }
+
+# Edits, a restart and frames: the screenshot after the edit differs from
+# the one before it and equals frame 40 of introtool render of the edited
+# intro with the same seed; the saved file is what introtool set makes.
+printf 'HELLO STUDIO' >text.txt
+cat >edits.txt <<SCRIPT
+seed 5
+advance 40
+screenshot before.png
+set STARDAT.mode=9
+set SBOBDAT.mode=13
+toggle MIRRDAT
+import SCR2TXT text.txt
+restart
+advance 40
+screenshot after.png
+save edited
+SCRIPT
+studio "$I" --script edits.txt || fail "the session failed: $(cat err.txt)"
+[[ $(grep -c '^ok: ' out.txt) == 11 ]] || fail "not one ok line per command: $(cat out.txt)"
+"$T" set "$I" STARDAT.mode=9 SBOBDAT.mode=13 MIRRDAT.on=0 -o viaset 2>/dev/null
+"$T" import viaset SCR2TXT text.txt -o viaset 2>/dev/null
+cmp -s edited viaset || fail "the studio's save differs from introtool set and import"
+[[ $(stat -c %a edited) == $(stat -c %a "$I") ]] || fail "the saved executable lost the mode of its base"
+"$T" render viaset -o frames/ --seconds 0.6 --seed 5 >/dev/null 2>&1 || fail "introtool render"
+[[ $(compare -metric AE frames/frame_00040.png after.png null: 2>&1) == 0 ]] ||
+    fail "the preview's frame 40 is not introtool render's frame 40"
+[[ $(compare -metric AE before.png after.png null: 2>&1) != 0 ]] || fail "the edits did not change the frame"
+
+# Undo back to the start gives the original bytes; redo gives them back.
+cat >undo.txt <<SCRIPT
+set STARDAT.count=300
+text SCR1TXT ANOTHER TEXT
+toggle COPPDAT
+undo
+undo
+undo
+save original
+redo
+save redone
+SCRIPT
+studio "$I" --script undo.txt || fail "undo session: $(cat err.txt)"
+cmp -s original "$I" || fail "undoing every edit does not give the original bytes"
+"$T" set "$I" STARDAT.count=300 -o count300 2>/dev/null
+cmp -s redone count300 || fail "redo does not give the edit back"
+
+# Refusals: introtool's one-line errors and exit codes, and the state stays
+# as it was (the save after them is the original).
+mkdir folder
+head -c 300000 /dev/urandom >big.bmp
+printf 'not a bitmap' >bad.bmp
+cases=(
+  "import LOG1IMG folder|16|not a regular file"
+  "import LOG1IMG missing.bmp|3|cannot read"
+  "import LOG1IMG big.bmp|10|does not fit"
+  "import LOG1IMG bad.bmp|11|not accepted"
+  "set STARDAT.nothing=1|8|unknown field"
+  "set STARDAT.mode=nine|9|wrong type"
+  "toggle NOBLOCK|7|unknown block"
+  "jump 3|2|unknown command"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r command code text <<<"$c"
+    printf '%s\nsave after\n' "$command" >refuse.txt
+    rc=0
+    studio "$I" --script refuse.txt || rc=$?
+    [[ $rc == "$code" ]] || fail "'$command': exit code $rc, not $code"
+    [[ $(wc -l <err.txt) == 1 ]] && grep -q "^studio: .*$text" err.txt || fail "'$command': $(cat err.txt)"
+    cmp -s after "$I" || fail "'$command' changed the intro"
+done
+
+# A folder opens over the base executable and saves back to an executable.
+"$T" export "$I" exported >/dev/null 2>&1
+printf 'set STARDAT.mode=3\nsave fromfolder\n' >folder.txt
+studio exported --base "$I" --script folder.txt || fail "folder session: $(cat err.txt)"
+"$T" set "$I" STARDAT.mode=3 -o mode3 2>/dev/null
+cmp -s fromfolder mode3 || fail "an exported folder does not save as introtool set"
+echo "studio scripted sessions: all checks passed"
