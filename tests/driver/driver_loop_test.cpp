@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/intro.h"
+#include "tests/support/offscreen_intro.h"
 #include "render/gl.h"
 
 namespace {
@@ -30,13 +31,9 @@ void Record(int frame, void* user) {
 }
 
 drv::IntroOptions Offscreen(uint32_t clockStart, Recorder* recorder) {
-    drv::IntroOptions options;
-    options.runtime.offscreen = true;
-    options.runtime.virtualClock = true;
+    drv::IntroOptions options = testing_support::OffscreenIntro(1);
+    options.playMusic = true;
     options.runtime.clockStartMs = clockStart;
-    options.runtime.presetAnswer = plat::kAnswerNo;
-    options.runtime.seeded = true;
-    options.runtime.randomSeed = 1;
     options.afterFrame = Record;
     options.user = recorder;
     return options;

@@ -13,6 +13,7 @@
 #include "driver/intro.h"
 #include "render/display.h"
 #include "render/target.h"
+#include "tests/support/offscreen_intro.h"
 
 namespace {
 
@@ -88,14 +89,7 @@ void AfterFrame(int frame, void* user) {
 std::vector<uint64_t> RunShipped(int frames, int restartAt) {
     Run run;
     run.restartAt = restartAt;
-    drv::IntroOptions options;
-    options.runtime.offscreen = true;
-    options.runtime.virtualClock = true;
-    options.runtime.presetAnswer = plat::kAnswerNo;
-    options.runtime.seeded = true;
-    options.runtime.randomSeed = 7;
-    options.playMusic = false;
-    options.frameLimit = frames;
+    drv::IntroOptions options = testing_support::OffscreenIntro(7, frames);
     options.afterFrame = AfterFrame;
     options.user = &run;
     drv::RunIntro(options);
@@ -127,14 +121,7 @@ void KeepFrame(int, void*) {
 // few thousand bytes; the rest is equal).
 TEST(EffectTable, HostedFramesAreTheIntrosFrames) {
     gIntroFrames.clear();
-    drv::IntroOptions intro;
-    intro.runtime.offscreen = true;
-    intro.runtime.virtualClock = true;
-    intro.runtime.presetAnswer = plat::kAnswerNo;
-    intro.runtime.seeded = true;
-    intro.runtime.randomSeed = 7;
-    intro.playMusic = false;
-    intro.frameLimit = 10;
+    drv::IntroOptions intro = testing_support::OffscreenIntro(7, 10);
     intro.afterFrame = KeepFrame;
     drv::RunIntro(intro);
     ASSERT_EQ(10u, gIntroFrames.size());

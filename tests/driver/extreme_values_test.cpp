@@ -12,6 +12,7 @@
 
 #include "driver/config.h"
 #include "driver/intro.h"
+#include "tests/support/offscreen_intro.h"
 
 namespace {
 
@@ -63,15 +64,8 @@ TEST(ExtremeValues, EveryVariantDrawsItsFramesWithFieldsAtTheEndsOfTheirTypes) {
     for (const Extremes& e : kExtremes)
         for (int32_t mode : Modes()) {
             std::vector<uint8_t> image = ExtremeImage(mode, e);
-            drv::IntroOptions options;
-            options.runtime.offscreen = true;
-            options.runtime.virtualClock = true;
-            options.runtime.presetAnswer = plat::kAnswerNo;
-            options.runtime.seeded = true;
-            options.runtime.randomSeed = 1;
+            drv::IntroOptions options = testing_support::OffscreenIntro(1, 2);
             options.image = image.data();
-            options.frameLimit = 2;
-            options.playMusic = false;
             EXPECT_EQ(0, drv::RunIntro(options));
             EXPECT_EQ(2, drv::State().framesDrawn) << "mode " << mode << " int " << e.integer << " float " << e.real;
         }
