@@ -45,6 +45,8 @@ struct Editor {
     bool fitPreview = true;
     bool quitAsked = false;
     bool quit = false;
+    std::vector<tool::SlotSummary> slots;   // per block (params blocks empty), as of summaryRevision
+    int summaryRevision = -1;
 };
 
 // Places a window in the default layout on first use: the preview top left,
@@ -234,6 +236,12 @@ void SlotsWindow(Editor* e) {
     Place(0.64f, 0.62f, 0.36f, 0.38f);
     ImGui::Begin("Slots");
     const uint8_t* image = e->document->image();
+    if (e->summaryRevision != e->document->revision) {   // summaries (and the music check) once per edit
+        e->slots.assign(cfg::kBlockCount, {});
+        for (uint32_t i = 0; i < cfg::kBlockCount; ++i)
+            if (cfg::kBlocks[i].kind != cfg::BlockKind::Params) e->slots[i] = tool::SummariseSlot(image, int(i));
+        e->summaryRevision = e->document->revision;
+    }
     for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
         const cfg::BlockInfo& block = cfg::kBlocks[i];
         if (block.kind == cfg::BlockKind::Params) continue;
@@ -241,7 +249,11 @@ void SlotsWindow(Editor* e) {
         ImGui::RadioButton("##drop", &e->dropSlot, int(i));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Files dropped on the window go to this slot");
         ImGui::SameLine();
-        ImGui::Text("%s  %s", block.marker, tool::SummariseSlot(image, int(i)).text.c_str());
+        ImGui::TextWrapped("%s  %s", block.marker, e->slots[i].text.c_str());
+        if (!e->slots[i].warnings.empty() && ImGui::TreeNode("warnings", "%zu warnings", e->slots[i].warnings.size())) {
+            for (const std::string& warning : e->slots[i].warnings) ImGui::TextWrapped("%s", warning.c_str());
+            ImGui::TreePop();
+        }
         ImGui::PopID();
     }
     ImGui::InputText("file", e->importPath, sizeof e->importPath);
