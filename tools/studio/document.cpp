@@ -2,6 +2,7 @@
 #include "tools/studio/document.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "driver/config_layout.h"
 #include "tools/common/files.h"
@@ -14,7 +15,7 @@ using tool::Status;
 
 namespace {
 
-// Moves the image from `from` to `to` for an edit's bytes.
+// Writes an edit's bytes (before or after) into the image at their offset.
 void Put(Document* document, size_t offset, const std::vector<uint8_t>& bytes) {
     std::memcpy(document->image() + offset, bytes.data(), bytes.size());
 }
