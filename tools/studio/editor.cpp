@@ -43,6 +43,7 @@ struct Editor {
     int jumpOrder = 0;
     uint32_t shuffleSeed = 1;
     bool fitPreview = true;
+    bool fullView = false;            // the preview alone over the whole window (F11)
     bool quitAsked = false;
     bool quit = false;
     std::vector<tool::SlotSummary> slots;   // per block (params blocks empty), as of summaryRevision
@@ -326,16 +327,27 @@ void TransportWindow(Editor* e) {
 }
 
 void PreviewWindow(Editor* e) {
+    const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(e->preview.target.colour));
+    if (e->fullView) {
+        // The frame over the whole window, 4:3 and centred, nothing else.
+        const ImVec2 d = ImGui::GetIO().DisplaySize;
+        const float scale = std::min(d.x / 800.0f, d.y / 600.0f);
+        ImGui::GetBackgroundDrawList()->AddImage(
+            texture, ImVec2((d.x - 800 * scale) / 2, (d.y - 600 * scale) / 2),
+            ImVec2((d.x + 800 * scale) / 2, (d.y + 600 * scale) / 2), ImVec2(0, 1), ImVec2(1, 0));
+        return;
+    }
     Place(0.0f, 0.0f, 0.64f, 0.8f);
     ImGui::Begin("Preview");
     ImGui::Checkbox("scale to fit", &e->fitPreview);
+    ImGui::SameLine();
+    ImGui::TextDisabled("F11: the whole window");
     ImVec2 size(800, 600);
     if (e->fitPreview) {
         const ImVec2 room = ImGui::GetContentRegionAvail();
         const float scale = std::max(0.1f, std::min(room.x / 800.0f, room.y / 600.0f));
         size = ImVec2(800 * scale, 600 * scale);
     }
-    const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(e->preview.target.colour));
     ImGui::Image(texture, size, ImVec2(0, 1), ImVec2(1, 0));   // the target's rows run bottom to top
     ImGui::End();
 }
@@ -378,6 +390,7 @@ void FileMenu(Editor* e) {
 // typed keeps its own Ctrl+Z.
 void Shortcuts(Editor* e, const std::vector<Shortcut>& shortcuts) {
     for (const Shortcut& s : shortcuts) {
+        if (s.letter == kFullViewKey) e->fullView = !e->fullView;
         if (s.letter == 'q') e->quitAsked = true;
         if (s.letter == 's') Save(e);
         if (s.letter == 'z' && !ImGui::GetIO().WantTextInput) UndoRedo(e, !s.shift);
@@ -433,12 +446,14 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed) {
         for (const std::string& file : dropped) Import(&e, e.dropSlot, file);
         AdvancePreview(&e.preview, false);
         BeginUiFrame();
-        FileMenu(&e);
         Shortcuts(&e, shortcuts);
         PreviewWindow(&e);
-        BlocksWindow(&e);
-        SlotsWindow(&e);
-        TransportWindow(&e);
+        if (!e.fullView) {
+            FileMenu(&e);
+            BlocksWindow(&e);
+            SlotsWindow(&e);
+            TransportWindow(&e);
+        }
         QuitQuestion(&e);
         EndUiFrame();
         UpdateTitle(&e, &shownRevision, &shownDirty);

@@ -12,11 +12,13 @@ namespace studio {
 bool InitUiBackend();
 void ShutdownUiBackend();
 
-// A key pressed with Ctrl: its letter ('a' ... 'z') and whether Shift was down.
+// A key pressed with Ctrl: its letter ('a' ... 'z') and whether Shift was
+// down; F11 (the preview over the whole window and back) as letter 0.
 struct Shortcut {
     char letter;
     bool shift;
 };
+constexpr char kFullViewKey = 0;
 
 // Window events since the last call, handed to ImGui. False when the user
 // asked to close the window; files dropped on it are appended to `dropped`,

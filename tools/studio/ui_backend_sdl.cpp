@@ -38,6 +38,8 @@ bool PumpUiEvents(std::vector<std::string>* dropped, std::vector<Shortcut>* shor
         if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) && !event.key.repeat &&
             event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z)
             shortcuts->push_back({char(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0});
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
+            shortcuts->push_back({kFullViewKey, false});
         if (event.type == SDL_DROPFILE && event.drop.file) {
             dropped->push_back(event.drop.file);
             SDL_free(event.drop.file);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The studio's window driven as a person would: the blocks' on-flags are
-# clicked and the intro is saved with Ctrl+S; the saved file says so. Also
+# The studio's window driven as a person would: a block's on-flag is
+# clicked, another block's variant picked from its list, and the intro saved
+# with Ctrl+S; the saved file says so. Also
 # a screenshot of the window for the README.
 source "$(dirname "$0")/../../e2e/lib.sh"
 S=${STUDIO:?} T=${INTROTOOL:?} I=${INTRO:?}
@@ -24,13 +25,20 @@ row_y() {   # y of block row $1 (0-based) below its pass title $2 (0-based)
     echo $((20 + 44 + 23 * $1 + 23 * $2 + 4))
 }
 [[ -n "${STUDIO_SHOT:-}" ]] && import -window root "$STUDIO_SHOT"
-click $((1280 * 64 / 100 + 16)) "$(row_y 10 2)"   # mirror
+click $((1280 * 64 / 100 + 16)) "$(row_y 10 2)"   # the mirror's on-flag
+# The starfield's variant: open its header, open the variant list (rows of
+# 17 pixels below the picker) and pick the fifth, "flat slab drifting right".
+click $((1280 * 64 / 100 + 120)) "$(row_y 3 1)"
+click $((1280 * 64 / 100 + 170)) "$(($(row_y 3 1) + 23))"
+click $((1280 * 64 / 100 + 90)) "$(($(row_y 3 1) + 23 + 24 + 17 * 4))"
 xdotool key ctrl+s
 for _ in $(seq 50); do cmp -s "$I" "$WORK/my-intro" || break; sleep 0.1; done
 kill -0 "$APP_PID" || fail "the studio ended"
 "$T" show "$WORK/my-intro" >"$WORK/show.txt" 2>/dev/null || fail "the saved intro does not load"
 grep -A2 '^MIRRDAT' "$WORK/show.txt" | grep -qE '^ +1 on +int +0$' ||
     fail "the click on the mirror's on-flag was not saved: $(grep -A2 '^MIRRDAT' "$WORK/show.txt")"
+grep -A3 '^STARDAT' "$WORK/show.txt" | grep -qE '^ +2 mode +int +5   ' ||
+    fail "the starfield's variant picked in the list was not saved: $(grep -A3 '^STARDAT' "$WORK/show.txt")"
 [[ -x "$WORK/my-intro" ]] || fail "the saved intro is no longer executable"
 # Quitting with nothing unsaved ends at once (Ctrl+Q).
 xdotool key ctrl+q
