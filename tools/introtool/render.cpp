@@ -106,6 +106,11 @@ struct Capture {
 void ScaleFrame(Capture* c) {
     int w = c->options->width, h = c->options->height;
     c->scaled.resize(size_t(w) * h * 3);
+    if (w == 800 && h == 600) {   // full size: the rows turned top to bottom
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&c->scaled[size_t(y) * 800 * 3], &c->rgb[size_t(599 - y) * 800 * 3], 800 * 3);
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         int y0 = y * 600 / h, y1 = std::max(y0 + 1, (y + 1) * 600 / h);
         for (int x = 0; x < w; ++x) {
@@ -214,7 +219,7 @@ Status RenderIntro(const RenderOptions& options) {
         // It writes over the temporary that was made for it.
         std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
                                          "-framerate", "200/3", "-i", "pipe:0", "-f", "wav", "-i", wav.temporary,
-                                         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "veryfast", "-crf", "18",
+                                         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "superfast", "-crf", "18",
                                          "-c:a", "aac", "-b:a", "192k", "-f", "mp4", video.temporary};
         capture.encoder = plat::StartPipedProgram(args);
         if (!capture.encoder) {
