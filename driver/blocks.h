@@ -106,9 +106,11 @@
     X(Float, depth, "units", 10.0, 50.0, 30.0, "How far in front of you the line of letters runs") \
     X(Int, font, "font", 0, 2, 0, "Font of the letters")
 
-#define CFG_FIELDS_MSK1DAT(X) \
-    X(Int, on, "flag", 0, 1, 1, "Show mask 1 (drawn behind the 3D scene)") \
-    X(Int, mode, "variant", 1, 4, 3, "Which mask: a box, a framed box, a waving curtain or a waving band") \
+// The two masks: one list of fields; they differ in where they are drawn and
+// in their shipped variant.
+#define CFG_FIELDS_MASK(X, ON_HELP, SHIPPED_MODE) \
+    X(Int, on, "flag", 0, 1, 1, ON_HELP) \
+    X(Int, mode, "variant", 1, 4, SHIPPED_MODE, "Which mask: a box, a framed box, a waving curtain or a waving band") \
     X(Int, x, "px", 0, 800, 0, "Left edge of the box; where the band's left ends swing") \
     X(Int, y, "px", 0, 600, 0, "Top edge of the box; first row of the curtain or band") \
     X(Int, w, "px", 0, 800, 0, "Width of the box; where the right ends of the curtain or band swing") \
@@ -118,19 +120,8 @@
     X(Float, blue, "colour", 0.0, 1.0, 0.0, "Blue of the mask") \
     X(Float, alpha, "alpha", 0.0, 1.0, 0.0, "Opacity of the mask (when blended)") \
     X(Int, blend, "blend", 0, 3, 0, "Blending of the mask: 0 as is, 1 glow, 2 darken, 3 add")
-
-#define CFG_FIELDS_MSK2DAT(X) \
-    X(Int, on, "flag", 0, 1, 1, "Show mask 2 (drawn over the 3D scene)") \
-    X(Int, mode, "variant", 1, 4, 2, "Which mask: a box, a framed box, a waving curtain or a waving band") \
-    X(Int, x, "px", 0, 800, 0, "Left edge of the box; where the band's left ends swing") \
-    X(Int, y, "px", 0, 600, 0, "Top edge of the box; first row of the curtain or band") \
-    X(Int, w, "px", 0, 800, 0, "Width of the box; where the right ends of the curtain or band swing") \
-    X(Int, h, "px", 0, 600, 0, "Height of the box; last row of the curtain or band") \
-    X(Float, red, "colour", 0.0, 1.0, 0.0, "Red of the mask") \
-    X(Float, green, "colour", 0.0, 1.0, 0.0, "Green of the mask") \
-    X(Float, blue, "colour", 0.0, 1.0, 0.0, "Blue of the mask") \
-    X(Float, alpha, "alpha", 0.0, 1.0, 0.0, "Opacity of the mask (when blended)") \
-    X(Int, blend, "blend", 0, 3, 0, "Blending of the mask: 0 as is, 1 glow, 2 darken, 3 add")
+#define CFG_FIELDS_MSK1DAT(X) CFG_FIELDS_MASK(X, "Show mask 1 (drawn behind the 3D scene)", 3)
+#define CFG_FIELDS_MSK2DAT(X) CFG_FIELDS_MASK(X, "Show mask 2 (drawn over the 3D scene)", 2)
 
 #define CFG_FIELDS_MUSISTT(X) \
     X(Int, on, "flag", 0, 1, 1, "Play the music")

@@ -80,7 +80,7 @@ struct LogoTwoBlock { CFG_FIELDS_LOG2DAT(CFG_MEMBER) };
 struct LogoThreeBlock { CFG_FIELDS_LOG3DAT(CFG_MEMBER) };
 struct BackBlock { CFG_FIELDS_BACKDAT(CFG_MEMBER) };
 struct ScrollOneBlock { CFG_FIELDS_SCR1DAT(CFG_MEMBER) };
-struct MaskBlock { CFG_FIELDS_MSK1DAT(CFG_MEMBER) };   // MSK1DAT and MSK2DAT
+struct MaskBlock { CFG_FIELDS_MASK(CFG_MEMBER, "", 0) };   // MSK1DAT and MSK2DAT
 struct MusicBlock { CFG_FIELDS_MUSISTT(CFG_MEMBER) };
 struct ScrollTwoBlock { CFG_FIELDS_SCR2DAT(CFG_MEMBER) };
 #undef CFG_MEMBER
@@ -170,17 +170,6 @@ static_assert(RecordMirrors<FontBlock>("FONTDAT") && RecordMirrors<MirrorBlock>(
               RecordMirrors<ScrollOneBlock>("SCR1DAT") && RecordMirrors<MaskBlock>("MSK1DAT") &&
               RecordMirrors<MaskBlock>("MSK2DAT") && RecordMirrors<MusicBlock>("MUSISTT") &&
               RecordMirrors<ScrollTwoBlock>("SCR2DAT"));
-
-// The two mask blocks share one record: same names and types, field by field.
-constexpr bool MaskListsAgree() {
-    if (sizeof(kMaskOneFields) != sizeof(kMaskTwoFields)) return false;
-    for (size_t i = 0; i < sizeof(kMaskOneFields) / sizeof(FieldInfo); ++i)
-        if (std::string_view(kMaskOneFields[i].name) != kMaskTwoFields[i].name ||
-            kMaskOneFields[i].type != kMaskTwoFields[i].type)
-            return false;
-    return true;
-}
-static_assert(MaskListsAgree());
 
 static_assert(FieldOffset(kBlocks[FindBlock("MUSISTT")], 1) == 1588774);
 static_assert(FieldOffset(kBlocks[FindBlock("SCR2DAT")], 6) == 1691214);

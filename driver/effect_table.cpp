@@ -130,6 +130,27 @@ const std::array<PassOrder, 4>& PassOrders() {
     return orders;
 }
 
+// Where each entry's block record sits in the settings, found once so that
+// the per-frame on-flag test compares no names. The font block is on when
+// any of its three fonts is (fields 1, 3 and 5).
+struct OnFlags {
+    std::array<size_t, kTableSize> record{};
+    std::array<bool, kTableSize> fonts{};
+};
+const OnFlags& EntryOnFlags() {
+    static const OnFlags flags = [] {
+        OnFlags made;
+        const cfg::IntroSettings none{};
+        for (int i = 0; i < kTableSize; ++i) {
+            made.record[size_t(i)] = size_t(static_cast<const uint8_t*>(cfg::BlockRecord(&none, kTable[i].marker)) -
+                                            reinterpret_cast<const uint8_t*>(&none));
+            made.fonts[size_t(i)] = std::strcmp(kTable[i].marker, "FONTDAT") == 0;
+        }
+        return made;
+    }();
+    return flags;
+}
+
 }  // namespace
 
 const std::span<const EffectEntry> kEffects(kTable);
@@ -152,10 +173,11 @@ const fx::ModeInfo* FindMode(const EffectEntry& entry, int32_t mode) {
 }
 
 bool EffectOn(const EffectEntry& entry, const cfg::IntroSettings& settings) {
-    if (std::strcmp(entry.marker, "FONTDAT") == 0)
-        return settings.fonts.on1 != 0 || settings.fonts.on2 != 0 || settings.fonts.on3 != 0;
+    const size_t index = size_t(&entry - kTable);
+    const OnFlags& flags = EntryOnFlags();
+    if (flags.fonts[index]) return settings.fonts.on1 != 0 || settings.fonts.on2 != 0 || settings.fonts.on3 != 0;
     int32_t on = 0;
-    std::memcpy(&on, cfg::BlockRecord(&settings, entry.marker), 4);
+    std::memcpy(&on, reinterpret_cast<const uint8_t*>(&settings) + flags.record[index], 4);
     return on != 0;
 }
 

@@ -17,13 +17,13 @@
 namespace drv {
 
 namespace {
-DriverState gState{};   // written only by RunIntro (main thread)
+DriverState gState{};   // written only by RunIntro and the hosted intro (main thread)
 
 const char kTitle[] = "<ZQ>";
 
-EffectContext Context(const uint8_t* image, const IntroOptions& options) {
-    return {image, &gState.settings, &gState.textures, options.playMusic};
-}
+// What the set-ups and draws work with: the image the intro runs, its
+// settings and textures.
+EffectContext Context(bool playMusic) { return {gState.image, &gState.settings, &gState.textures, playMusic}; }
 
 IntroOptions gHostOptions{};   // the options of a hosted intro (StartHostedIntro)
 
@@ -60,7 +60,7 @@ void StopRuntimeServices() {
 
 const DriverState& State() { return gState; }
 cfg::IntroSettings& EditableSettings() { return gState.settings; }
-EffectContext DriverContext() { return {gState.image, &gState.settings, &gState.textures, false}; }
+EffectContext DriverContext() { return Context(false); }
 
 void RestartEffects(uint32_t seed) {
     plat::SeedRandom(seed);
@@ -86,12 +86,12 @@ void StartHostedIntro(const IntroOptions& options) {
     gfx::PrepareDisplay(800, 600);
     gfx::InitSharedResources();
     ResetEffects();
-    SetUpIntro(Context(gState.image, options));
+    SetUpIntro(Context(options.playMusic));
 }
 
 bool HostedFrameDue(uint32_t now) { return FrameDue(now, gState.frameStamp, uint32_t(gState.framePeriod)); }
 
-void DrawHostedFrame() { DrawFrame(Context(gState.image, gHostOptions), gHostOptions, false); }
+void DrawHostedFrame() { DrawFrame(Context(gHostOptions.playMusic), gHostOptions, false); }
 
 int RunIntro(const IntroOptions& options) {
     // Driver state and runtime services.
@@ -101,8 +101,7 @@ int RunIntro(const IntroOptions& options) {
         std::fprintf(stderr, "intro: %s\n", why.c_str());
         return 0;
     }
-    const uint8_t* image = options.image ? options.image : cfg::EmbeddedImage();
-    gState.image = image;
+    gState.image = options.image ? options.image : cfg::EmbeddedImage();
 
     // Renderer, display, shared resources, a first blank frame.
     gfx::InitRenderer();
@@ -117,7 +116,7 @@ int RunIntro(const IntroOptions& options) {
     gfx::ClearScreen();
     gfx::FlipScreen();
 
-    const EffectContext context = Context(image, options);
+    const EffectContext context = Context(options.playMusic);
     SetUpIntro(context);
 
     // The frame loop.

@@ -137,7 +137,9 @@ TEST(EffectTable, HostedFramesAreTheIntrosFrames) {
         ASSERT_TRUE(plat::StartRuntime(runtime, &why)) << why;
         ASSERT_TRUE(plat::OpenWindow("host", 800, 600, plat::WindowKind::Resizable));
         gfx::FrameTarget target;
-        if (intoTarget) ASSERT_TRUE(gfx::MakeFrameTarget(800, 600, &target));
+        if (intoTarget) {
+            ASSERT_TRUE(gfx::MakeFrameTarget(800, 600, &target));
+        }
         gfx::BindFrameTarget(intoTarget ? &target : nullptr);
         drv::IntroOptions options;
         options.playMusic = false;

@@ -110,3 +110,15 @@ answer_question() {
     [[ "$(echo "$box" | cut -d' ' -f2)" == 800x600* ]] && fail "window opened without a question"
     press_in "$(echo "$box" | cut -d' ' -f2)" "$1"
 }
+
+# escape_and_exit LABEL SECONDS: the intro's window answered No, shown for
+# SECONDS, then Escape; it must end with exit code 0.
+escape_and_exit() {
+    local win
+    answer_question Escape
+    win=$(wait_window "<ZQ>" '^800x600\+') || fail "$1: no window"
+    sleep "$2"
+    press_in "$(echo "$win" | cut -d' ' -f2)" Escape
+    wait_exit 10
+    [[ $EXIT_CODE == 0 ]] || fail "$1: exit code $EXIT_CODE"
+}

@@ -25,6 +25,15 @@ std::vector<fx::TileRecord> gStartUpTiles;
 // starfield 24 (which fills its cube but has no variant).
 int32_t NoVariantMode(const drv::EffectEntry& effect) { return std::string(effect.family) == "starfield" ? 24 : 0; }
 
+// The fields of the current run (SetupMode), so that each drawn frame only
+// reads them.
+struct Run {
+    const EffectEntry* entry = nullptr;
+    int32_t mode = 0;
+    cfg::IntroSettings settings{};
+};
+Run gRun;
+
 // Effects that keep their phases from one run to the next in the sheets.
 bool KeepsState(const std::string& family) {
     return family == "background" || family == "logo-three" || family == "mask" || family == "mirror" ||
@@ -80,7 +89,7 @@ std::vector<EffectEntry> AllEffects() {
         bool seen = false;
         for (const EffectEntry& entry : entries) seen = seen || entry.name == effect.family;
         if (seen) continue;
-        EffectEntry entry{effect.family, &effect, {}};
+        EffectEntry entry{effect.family, &effect, {}, KeepsState(effect.family), OverBackground(effect.family)};
         for (const fx::ModeInfo& mode : effect.modes) entry.modes.push_back(mode.mode);
         entry.modes.push_back(NoVariantMode(effect));
         entries.push_back(entry);
@@ -90,7 +99,8 @@ std::vector<EffectEntry> AllEffects() {
 
 void SetupMode(const EffectEntry& entry, int32_t mode, const Resources& r) {
     const drv::EffectEntry& effect = *entry.effect;
-    if (KeepsState(entry.name)) return;
+    gRun = {&entry, mode, RunSettings(effect, mode, r)};
+    if (entry.keepsState) return;
     if (entry.name == "logo-one") {
         fx::LogoOne() = {};
         plat::RecordList<fx::TileRecord>& field = fx::TileField();
@@ -100,16 +110,18 @@ void SetupMode(const EffectEntry& entry, int32_t mode, const Resources& r) {
         return;
     }
     if (effect.reset) effect.reset();
-    const cfg::IntroSettings settings = RunSettings(effect, mode, r);
-    if (effect.setup) effect.setup(Context(settings, r));
+    if (effect.setup) effect.setup(Context(gRun.settings, r));
 }
 
 void DrawMode(const EffectEntry& entry, int32_t mode, const Resources& r) {
     const drv::EffectEntry& effect = *entry.effect;
-    const cfg::IntroSettings settings = RunSettings(effect, mode, r);
+    if (gRun.entry != &entry || gRun.mode != mode) gRun = {&entry, mode, RunSettings(effect, mode, r)};
     drv::BeginPass(effect.pass);
-    if (OverBackground(entry.name)) drv::FindEffect("BACKDAT")->draw(Context(r.shipped, r));
-    effect.draw(Context(settings, r));
+    if (entry.overBackground) {
+        static const drv::EffectEntry* const background = drv::FindEffect("BACKDAT");
+        background->draw(Context(r.shipped, r));
+    }
+    effect.draw(Context(gRun.settings, r));
 }
 
 bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {

@@ -25,6 +25,8 @@ struct EffectEntry {
     std::string name;            // sheet name: the effect's table name ("mask" for both mask blocks)
     const drv::EffectEntry* effect;
     std::vector<int32_t> modes;  // every variant, then one mode without a variant
+    bool keepsState;             // its phases run on from one mode's run to the next (no reset)
+    bool overBackground;         // drawn over the shipped background, to blend with or reflect
 };
 
 // One entry per drawn effect of the table, in table order; blocks that draw

@@ -1,6 +1,7 @@
 // The studio's document and its undoable edits.
 #include "tools/studio/document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -40,7 +41,7 @@ Status OpenDocument(const std::string& path, const std::string& base, Document* 
 }
 
 Status ChangeImage(Document* document, const std::string& label, const std::function<Status(uint8_t* image)>& change,
-                   Touched* touched) {
+                   Touched* touched, bool continuing) {
     *touched = {};
     std::vector<uint8_t> copy(document->image(), document->image() + cfg::kImageBytes);
     if (Status s = change(copy.data()); !s.ok()) return s;
@@ -49,13 +50,26 @@ Status ChangeImage(Document* document, const std::string& label, const std::func
     while (first < last && copy[first] == now[first]) ++first;
     while (last > first && copy[last - 1] == now[last - 1]) --last;
     if (first == last) return {};
+    *touched = {first, last - first};
+    if (continuing && !document->undo.empty() && document->redo.empty() && document->undo.back().label == label) {
+        // One edit over both ranges: what was there before the last edit,
+        // and what is there now.
+        Edit& merged = document->undo.back();
+        const size_t from = std::min(first, merged.offset);
+        const size_t to = std::max(last, merged.offset + merged.before.size());
+        std::vector<uint8_t> before(now + from, now + to);
+        std::copy(merged.before.begin(), merged.before.end(), before.begin() + long(merged.offset - from));
+        merged = {label, from, std::move(before), std::vector<uint8_t>(copy.begin() + long(from), copy.begin() + long(to))};
+        Put(document, from, merged.after);
+        ++document->revision;
+        return {};
+    }
     Edit edit{label, first, std::vector<uint8_t>(now + first, now + last),
               std::vector<uint8_t>(copy.begin() + long(first), copy.begin() + long(last))};
     Put(document, first, edit.after);
     document->undo.push_back(std::move(edit));
     document->redo.clear();
     ++document->revision;
-    *touched = {first, last - first};
     return {};
 }
 

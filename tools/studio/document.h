@@ -46,8 +46,12 @@ struct Touched {
 
 // Runs `change` on a copy of the image; when it succeeds and changes bytes,
 // they become one undoable edit named `label`. On a refusal nothing changes.
+// `continuing`: the change goes on with the last edit (one drag of a field
+// is one undo step): when nothing was undone since, the last edit takes it
+// in. `touched` covers the bytes this call changed.
 tool::Status ChangeImage(Document* document, const std::string& label,
-                         const std::function<tool::Status(uint8_t* image)>& change, Touched* touched);
+                         const std::function<tool::Status(uint8_t* image)>& change, Touched* touched,
+                         bool continuing = false);
 // Undo and redo; false when there is nothing to undo or redo.
 bool Undo(Document* document, Touched* touched);
 bool Redo(Document* document, Touched* touched);

@@ -44,6 +44,7 @@ struct Editor {
     uint32_t shuffleSeed = 1;
     bool fitPreview = true;
     bool fullView = false;            // the preview alone over the whole window (F11)
+    int gestureField = -1;            // block x 64 + field of the drag or entry whose edits merge; -1 none
     bool quitAsked = false;
     bool quit = false;
     std::vector<tool::SlotSummary> slots;   // per block (params blocks empty), as of summaryRevision
@@ -81,10 +82,12 @@ void LoadTexts(Editor* e) {
     e->textsLoaded = true;
 }
 
-// One undoable edit through the document, shown at once.
-bool Apply(Editor* e, const std::string& label, const std::function<Status(uint8_t*)>& change) {
+// One undoable edit through the document, shown at once; `continuing` merges
+// it into the last one (see ChangeImage).
+bool Apply(Editor* e, const std::string& label, const std::function<Status(uint8_t*)>& change,
+           bool continuing = false) {
     Touched touched;
-    if (Status s = ChangeImage(e->document, label, change, &touched); !s.ok()) {
+    if (Status s = ChangeImage(e->document, label, change, &touched, continuing); !s.ok()) {
         Note(e, tool::Message(s), true);
         return false;
     }
@@ -100,18 +103,28 @@ void UndoRedo(Editor* e, bool undo) {
     }
 }
 
-bool SetInt(Editor* e, const cfg::BlockInfo& block, int field, int32_t value) {
+bool SetInt(Editor* e, const cfg::BlockInfo& block, int field, int32_t value, bool continuing = false) {
     return Apply(e, std::string(block.marker) + "." + block.fields[field - 1].name, [&](uint8_t* image) {
         cfg::StoreInt(image + cfg::FieldOffset(block, field), value);
         return Status{};
-    });
+    }, continuing);
 }
 
-bool SetFloat(Editor* e, const cfg::BlockInfo& block, int field, float value) {
+bool SetFloat(Editor* e, const cfg::BlockInfo& block, int field, float value, bool continuing) {
     return Apply(e, std::string(block.marker) + "." + block.fields[field - 1].name, [&](uint8_t* image) {
         cfg::StoreFloat(image + cfg::FieldOffset(block, field), value);
         return Status{};
-    });
+    }, continuing);
+}
+
+// For the widget just drawn for field `key` (block x 64 + field), which
+// `edited` the field or not: whether the edit goes on with the gesture that
+// made the last one (the same drag or typed entry, one undo step).
+bool Continues(Editor* e, int key, bool edited) {
+    if (ImGui::IsItemActivated()) e->gestureField = -1;   // a new drag or entry starts a new undo step
+    const bool continuing = ImGui::IsItemActive() && e->gestureField == key;
+    if (edited) e->gestureField = key;
+    return continuing;
 }
 
 bool ResetFields(Editor* e, const cfg::BlockInfo& block, int first, int last) {
@@ -130,6 +143,7 @@ bool ResetFields(Editor* e, const cfg::BlockInfo& block, int first, int last) {
 // Returns how many fields it drew.
 int FieldWidget(Editor* e, const cfg::BlockInfo& block, int f) {
     const cfg::FieldInfo& info = block.fields[f - 1];
+    const int key = cfg::FindBlock(block.marker) * 64 + f;
     const uint8_t* at = e->document->image() + cfg::FieldOffset(block, f);
     ImGui::PushID(f);
     int drawn = 1;
@@ -137,25 +151,28 @@ int FieldWidget(Editor* e, const cfg::BlockInfo& block, int f) {
         std::strcmp(block.fields[f + 1].unit, "colour") == 0) {
         float rgb[3] = {cfg::LoadFloat(at), cfg::LoadFloat(at + 4), cfg::LoadFloat(at + 8)};
         const std::string label = std::string(info.name) + " colour";
-        if (ImGui::ColorEdit3(label.c_str(), rgb, ImGuiColorEditFlags_Float) && ImGui::IsItemDeactivatedAfterEdit() ||
-            ImGui::IsItemEdited()) {
+        const bool edited = ImGui::ColorEdit3(label.c_str(), rgb, ImGuiColorEditFlags_Float);
+        const bool continuing = Continues(e, key, edited);
+        if (edited)
             Apply(e, std::string(block.marker) + " colour", [&](uint8_t* image) {
                 for (int k = 0; k < 3; ++k) cfg::StoreFloat(image + cfg::FieldOffset(block, f + k), rgb[k]);
                 return Status{};
-            });
-        }
+            }, continuing);
         drawn = 3;
     } else if (info.type == cfg::FieldType::Int) {
         int value = cfg::LoadInt(at);
         const float speed = info.high - info.low > 200 ? 1.0f : 0.1f;
-        if (ImGui::DragInt(info.name, &value, speed, int(std::max(info.low, -1e9)), int(std::min(info.high, 1e9)), "%d",
-                           ImGuiSliderFlags_None))
-            SetInt(e, block, f, value);
+        const bool edited = ImGui::DragInt(info.name, &value, speed, int(std::max(info.low, -1e9)),
+                                           int(std::min(info.high, 1e9)), "%d", ImGuiSliderFlags_None);
+        const bool continuing = Continues(e, key, edited);
+        if (edited) SetInt(e, block, f, value, continuing);
     } else {
         float value = cfg::LoadFloat(at);
         const float speed = float((info.high - info.low) / 200.0);
-        if (ImGui::DragFloat(info.name, &value, speed > 0 ? speed : 0.01f, float(info.low), float(info.high), "%.3f"))
-            SetFloat(e, block, f, value);
+        const bool edited =
+            ImGui::DragFloat(info.name, &value, speed > 0 ? speed : 0.01f, float(info.low), float(info.high), "%.3f");
+        const bool continuing = Continues(e, key, edited);
+        if (edited) SetFloat(e, block, f, value, continuing);
     }
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s\nrange %g ... %g (type beyond it with Ctrl+click), shipped %g", info.help, info.low,

@@ -13,6 +13,9 @@ namespace studio {
 
 namespace {
 
+// Draws and reads go to the preview's frames: its target, or the window.
+void BindPreview(const PreviewState& p) { gfx::BindFrameTarget(p.target.framebuffer ? &p.target : nullptr); }
+
 void StartMusic(PreviewState* p) {
     xm::StopModule();
     p->musicPlaying = false;
@@ -28,22 +31,20 @@ void StartMusic(PreviewState* p) {
     if (p->musicPlaying && p->paused) xm::PauseModule();
 }
 
-// Whether a field change of `marker` needs the block's set-up again: the
+// Whether a field change of block `marker` needs its set-up again: the
 // set-ups read the starfield's variant and count, the bobs' variant and
 // every font field.
-bool SetUpReads(const char* marker, const void* before, const void* after, size_t bytes) {
-    if (std::strcmp(marker, "FONTDAT") == 0) return std::memcmp(before, after, bytes) != 0;
-    const auto* b = static_cast<const uint8_t*>(before);
-    const auto* a = static_cast<const uint8_t*>(after);
-    if (std::strcmp(marker, "STARDAT") == 0) return std::memcmp(b + 4, a + 4, 8) != 0;   // mode, count
-    if (std::strcmp(marker, "SBOBDAT") == 0) return std::memcmp(b + 4, a + 4, 4) != 0;   // mode
+bool SetUpReads(const char* marker, const cfg::IntroSettings& before, const cfg::IntroSettings& after) {
+    if (std::strcmp(marker, "FONTDAT") == 0) return std::memcmp(&before.fonts, &after.fonts, sizeof before.fonts) != 0;
+    if (std::strcmp(marker, "STARDAT") == 0)
+        return before.stars.mode != after.stars.mode || before.stars.count != after.stars.count;
+    if (std::strcmp(marker, "SBOBDAT") == 0) return before.bobs.mode != after.bobs.mode;
     return false;
 }
 
 void RedoSetUp(PreviewState* p, const drv::EffectEntry& entry) {
     if (entry.reset) entry.reset();
-    if (drv::EffectOn(entry, drv::State().settings) && std::strcmp(entry.marker, "MUSISTT") != 0)
-        drv::SetUpEffect(entry, drv::DriverContext());
+    if (drv::EffectOn(entry, drv::State().settings)) drv::SetUpEffect(entry, drv::DriverContext());
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ bool StartPreview(PreviewState* p, Document* document, bool intoTarget, bool mus
     p->document = document;
     p->frame = 0;
     if (intoTarget && !gfx::MakeFrameTarget(800, 600, &p->target)) return false;
-    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    BindPreview(*p);
     plat::SeedRandom(p->seed);
     drv::IntroOptions options;
     options.image = document->image();
@@ -76,7 +77,7 @@ void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
     cfg::ReadSettings(p->document->image(), &settings);
     const cfg::IntroSettings before = p->shown;
     p->shown = settings;
-    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    BindPreview(*p);
     for (const cfg::BlockInfo& block : cfg::kBlocks) {
         const size_t start = block.markerOffset, end = cfg::PayloadOffset(block) + block.payloadSize;
         if (end <= offset || start >= offset + length) continue;
@@ -88,7 +89,7 @@ void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
             const bool switched = std::memcmp(was, is, 4) != 0;
             if (std::strcmp(block.marker, "MUSISTT") == 0) {
                 if (switched) StartMusic(p);
-            } else if (switched || SetUpReads(block.marker, was, is, block.payloadSize)) {
+            } else if (switched || SetUpReads(block.marker, before, settings)) {
                 RedoSetUp(p, *entry);
             }
             continue;
@@ -105,7 +106,7 @@ void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
 }
 
 void RestartPreview(PreviewState* p) {
-    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    BindPreview(*p);
     drv::RestartEffects(p->seed);
     gfx::BindFrameTarget(nullptr);
     p->frame = 0;
@@ -114,7 +115,7 @@ void RestartPreview(PreviewState* p) {
 
 bool AdvancePreview(PreviewState* p, bool force) {
     if (!force && (p->paused || !drv::HostedFrameDue(plat::TickCount()))) return false;
-    gfx::BindFrameTarget(p->target.framebuffer ? &p->target : nullptr);
+    BindPreview(*p);
     drv::DrawHostedFrame();
     gfx::BindFrameTarget(nullptr);
     ++p->frame;
@@ -130,7 +131,7 @@ void SetPaused(PreviewState* p, bool paused) {
 
 void ReadPreviewFrame(const PreviewState& p, std::vector<uint8_t>* rgb) {
     std::vector<uint8_t> rgba(800 * 600 * 4);
-    gfx::BindFrameTarget(p.target.framebuffer ? &p.target : nullptr);
+    BindPreview(p);
     gfx::ReadFrame(800, 600, rgba.data());
     gfx::BindFrameTarget(nullptr);
     rgb->resize(800 * 600 * 3);

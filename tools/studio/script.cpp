@@ -72,9 +72,6 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
         const int index = cfg::FindBlock(slot);
         if (index < 0) return Fail(Error::UnknownBlock, where, slot);
         if (cfg::kBlocks[index].kind != cfg::BlockKind::Text) return Fail(Error::UnknownBlock, where, slot + " is not a text slot");
-        if (text.size() > cfg::kBlocks[index].payloadSize - 1)
-            return Fail(Error::TooLarge, where, "more than the " + std::to_string(cfg::kBlocks[index].payloadSize - 1) +
-                                                    " characters that fit slot " + slot);
         return Edit(p, "text " + slot, [&](uint8_t* image) {
             return tool::PutSlot(image, index, std::vector<uint8_t>(text.begin(), text.end()), where);
         });

@@ -145,7 +145,9 @@ TEST_F(FlatEffectsTest, MaskRowsAndEdgesBeyondTheScreen) {
     for (const Case& c : cases) {
         const Sent sent = CaptureWide([&] { fx::DrawMask(c.mode, 0, c.y, INT32_MAX, c.h, 1, 1, 1, 1, 0); });
         EXPECT_EQ(sent.lines.size(), c.lines) << "mode " << c.mode << " y " << c.y << " h " << c.h;
-        if (!sent.lines.empty()) EXPECT_NEAR(sent.lines[0][0].y, c.firstRow, 1e-3) << "mode " << c.mode << " y " << c.y;
+        if (!sent.lines.empty()) {
+            EXPECT_NEAR(sent.lines[0][0].y, c.firstRow, 1e-3) << "mode " << c.mode << " y " << c.y;
+        }
     }
     // A box from x = 100 over a width of INT32_MAX reaches to the right,
     // not round to the left.

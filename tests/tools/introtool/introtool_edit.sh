@@ -64,12 +64,7 @@ cmp "$WORK/rebuilt" "$WORK/imported2" || fail "export + build is not byte-identi
 # The edited intro runs.
 start_xvfb 1024x768
 start_app "$WORK/imported2"
-answer_question Escape
-win=$(wait_window "<ZQ>" '^800x600\+') || fail "edited intro: no window"
-sleep 1
-press_in "$(echo "$win" | cut -d' ' -f2)" Escape
-wait_exit 10
-[[ $EXIT_CODE == 0 ]] || fail "edited intro: exit code $EXIT_CODE"
+escape_and_exit "edited intro" 1
 
 # Refusals: the exit code, no output, the input untouched.
 head -c 102401 /dev/zero | tr '\0' 'A' >"$WORK/big.bin"

@@ -136,12 +136,7 @@ rm -f "$WORK/out"
 start_xvfb 1024x768
 ( ulimit -v 2000000; exec "$WORK/absurd" ) >"$WORK/stdout" 2>"$WORK/stderr" &
 APP_PID=$!
-answer_question Escape
-win=$(wait_window "<ZQ>" '^800x600\+') || fail "absurd intro: no window"
-sleep 2
-press_in "$(echo "$win" | cut -d' ' -f2)" Escape
-wait_exit 10
-[[ $EXIT_CODE == 0 ]] || fail "absurd intro: exit code $EXIT_CODE"
+escape_and_exit "absurd intro" 2
 # ... and to SIGTERM.
 ( ulimit -v 2000000; exec "$WORK/absurd" ) >"$WORK/stdout" 2>"$WORK/stderr" &
 APP_PID=$!

@@ -38,9 +38,9 @@ cmp <(tail -c +45 "$WORK/stdout.wav") <(tail -c +45 "$WORK/song.wav" | head -c $
 tiny_xm() {   # tiny_xm FILE "pattern 0 cells" "pattern 1 cells": cells as row:effect:parameter
     python3 - "$@" <<'PY'
 import struct, sys
-def pattern(spec):
+def pattern(cells_text):
     cells = [bytes(5)] * 4
-    for item in filter(None, spec.split()):
+    for item in filter(None, cells_text.split()):
         row, effect, parameter = (int(x, 16) for x in item.split(':'))
         cells[row] = bytes([0, 0, 0, effect, parameter])
     data = b''.join(cells)
