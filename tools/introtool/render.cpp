@@ -12,7 +12,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "driver/intro.h"
 #include "platform/audio.h"
@@ -91,66 +95,154 @@ std::string SignalName(int signal) {
     }
 }
 
-// Capture state for the frame hook.
+// Frames travel from the intro's thread to the writers through a few
+// buffers, so the intro draws frame k+1 while frame k is turned, sent to the
+// encoder or compressed. Frames are read as BGRA (the frame buffer's own
+// layout, a straight copy) with rows bottom to top.
+constexpr int kFrameBuffers = 4;
+constexpr size_t kFrameBytes = size_t(800) * 600 * 4;
+
+struct QueuedFrame {
+    std::vector<uint8_t> bgra;
+    int number = 0;
+};
+
+// Capture state for the frame hook and the writers.
 struct Capture {
     const RenderOptions* options;
     int frames;
-    std::vector<uint8_t> rgb;      // 800 x 600 x 3, as read (rows bottom to top)
-    std::vector<uint8_t> scaled;   // width x height x 3, rows top to bottom
     plat::PipedProgram* encoder = nullptr;   // ffmpeg, or nullptr for PNG frames
     std::string folder;
-    bool failed = false;
-    std::string error;
+
+    QueuedFrame buffers[kFrameBuffers];
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<int> free, ready;   // buffer indices; ready in frame order
+    bool closing = false;          // no more frames will come
+    bool failed = false;           // under lock
+    std::string error;             // the first failure, under lock
 };
 
-void ScaleFrame(Capture* c) {
-    int w = c->options->width, h = c->options->height;
-    c->scaled.resize(size_t(w) * h * 3);
-    if (w == 800 && h == 600) {   // full size: the rows turned top to bottom
+// Frame `f` turned top to bottom and scaled to width x height, as RGB (for
+// PNG) or BGRA (for the encoder). The full size is one copy per row; smaller
+// sizes average the source pixels each output pixel covers.
+void ScaleFrame(const std::vector<uint8_t>& bgra, int w, int h, bool rgb, std::vector<uint8_t>* out) {
+    const int channels = rgb ? 3 : 4;
+    out->resize(size_t(w) * h * channels);
+    if (w == 800 && h == 600 && !rgb) {
         for (int y = 0; y < h; ++y)
-            std::memcpy(&c->scaled[size_t(y) * 800 * 3], &c->rgb[size_t(599 - y) * 800 * 3], 800 * 3);
+            std::memcpy(&(*out)[size_t(y) * 800 * 4], &bgra[size_t(599 - y) * 800 * 4], 800 * 4);
         return;
     }
     for (int y = 0; y < h; ++y) {
         int y0 = y * 600 / h, y1 = std::max(y0 + 1, (y + 1) * 600 / h);
         for (int x = 0; x < w; ++x) {
             int x0 = x * 800 / w, x1 = std::max(x0 + 1, (x + 1) * 800 / w);
-            unsigned sum[3] = {0, 0, 0}, n = 0;
+            unsigned sum[3] = {0, 0, 0}, n = 0;   // blue, green, red
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx, ++n) {
-                    const uint8_t* p = &c->rgb[(size_t(599 - sy) * 800 + sx) * 3];
+                    const uint8_t* p = &bgra[(size_t(599 - sy) * 800 + sx) * 4];
                     sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
                 }
-            uint8_t* q = &c->scaled[(size_t(y) * w + x) * 3];
-            for (int k = 0; k < 3; ++k) q[k] = uint8_t((sum[k] + n / 2) / n);
+            uint8_t* q = &(*out)[(size_t(y) * w + x) * channels];
+            uint8_t b = uint8_t((sum[0] + n / 2) / n), g = uint8_t((sum[1] + n / 2) / n), r = uint8_t((sum[2] + n / 2) / n);
+            if (rgb) q[0] = r, q[1] = g, q[2] = b;
+            else q[0] = b, q[1] = g, q[2] = r, q[3] = 255;
         }
     }
 }
 
+void FailCapture(Capture* c, const std::string& error) {
+    std::lock_guard<std::mutex> hold(c->lock);
+    if (!c->failed) c->failed = true, c->error = error;
+}
+
+// A writer: takes read frames in order, turns them and hands them to ffmpeg
+// (one writer, as frames must arrive in order) or writes them as PNG files
+// (two writers, each file on its own).
+void WriteFrames(Capture* c) {
+    std::vector<uint8_t> scaled;
+    std::string error;
+    for (;;) {
+        int index;
+        {
+            std::unique_lock<std::mutex> hold(c->lock);
+            c->changed.wait(hold, [&] { return !c->ready.empty() || c->closing; });
+            if (c->ready.empty()) return;
+            index = c->ready.front();
+            c->ready.pop_front();
+        }
+        QueuedFrame& frame = c->buffers[index];
+        bool failed;
+        {
+            std::lock_guard<std::mutex> hold(c->lock);
+            failed = c->failed;
+        }
+        if (!failed) {
+            ScaleFrame(frame.bgra, c->options->width, c->options->height, c->encoder == nullptr, &scaled);
+            if (c->encoder) {
+                if (!plat::WriteToProgram(c->encoder, scaled.data(), scaled.size()))
+                    FailCapture(c, "ffmpeg stopped taking frames");
+            } else {
+                char name[32];
+                std::snprintf(name, sizeof name, "frame_%05d.png", frame.number);
+                if (!catalog::WritePng(c->folder + "/" + name, c->options->width, c->options->height, scaled, &error))
+                    FailCapture(c, error);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> hold(c->lock);
+            c->free.push_back(index);
+        }
+        c->changed.notify_all();
+    }
+}
+
+// The frame hook: reads the drawn frame into a free buffer (waiting for one)
+// and queues it for the writers.
 void CaptureFrame(int frameNumber, void* user) {
     auto* c = static_cast<Capture*>(user);
-    if (c->failed) return;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, c->rgb.data());
-    ScaleFrame(c);
-    if (c->encoder) {
-        if (!plat::WriteToProgram(c->encoder, c->scaled.data(), c->scaled.size())) {
-            c->failed = true;
-            c->error = "ffmpeg stopped taking frames";
-            return;
-        }
-    } else {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%05d.png", frameNumber);
-        if (!catalog::WritePng(c->folder + "/" + name, c->options->width, c->options->height, c->scaled, &c->error))
-            c->failed = true;
+    int index;
+    {
+        std::unique_lock<std::mutex> hold(c->lock);
+        c->changed.wait(hold, [&] { return !c->free.empty(); });
+        if (c->failed) return;
+        index = c->free.front();
+        c->free.pop_front();
     }
+    QueuedFrame& frame = c->buffers[index];
+    frame.number = frameNumber;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_BGRA, GL_UNSIGNED_BYTE, frame.bgra.data());
+    {
+        std::lock_guard<std::mutex> hold(c->lock);
+        c->ready.push_back(index);
+    }
+    c->changed.notify_all();
     if (c->options->progress) {
         int width = 40, done = frameNumber * width / c->frames;
         std::fprintf(stderr, "\r[%s%s] %d/%d frames", std::string(size_t(done), '#').c_str(),
                      std::string(size_t(width - done), '.').c_str(), frameNumber, c->frames);
         if (frameNumber == c->frames) std::fprintf(stderr, "\n");
     }
+}
+
+// Starts the writers; StopWriters waits until every queued frame is written.
+void StartWriters(Capture* c, std::vector<std::thread>* writers) {
+    for (QueuedFrame& frame : c->buffers) frame.bgra.resize(kFrameBytes);
+    for (int i = 0; i < kFrameBuffers; ++i) c->free.push_back(i);
+    int count = c->encoder ? 1 : 2;
+    for (int i = 0; i < count; ++i) writers->emplace_back(WriteFrames, c);
+}
+
+void StopWriters(Capture* c, std::vector<std::thread>* writers) {
+    {
+        std::lock_guard<std::mutex> hold(c->lock);
+        c->closing = true;
+    }
+    c->changed.notify_all();
+    for (std::thread& writer : *writers) writer.join();
+    writers->clear();
 }
 
 }  // namespace
@@ -179,7 +271,6 @@ Status RenderIntro(const RenderOptions& options) {
     Capture capture;
     capture.options = &options;
     capture.frames = frames;
-    capture.rgb.resize(800 * 600 * 3);
     // Everything is made under temporary names beside the output: a folder
     // whose files move into place at the end, or the MP4 and the WAV that
     // ffmpeg reads (removed at the end).
@@ -217,7 +308,7 @@ Status RenderIntro(const RenderOptions& options) {
         std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
         // Arguments go to ffmpeg as they are: no shell sees the file names.
         // It writes over the temporary that was made for it.
-        std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
+        std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
                                          "-framerate", "200/3", "-i", "pipe:0", "-f", "wav", "-i", wav.temporary,
                                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "superfast", "-crf", "18",
                                          "-c:a", "aac", "-b:a", "192k", "-f", "mp4", video.temporary};
@@ -245,7 +336,10 @@ Status RenderIntro(const RenderOptions& options) {
         abandon();
         return Fail(Error::Interrupted, options.out, SignalName(signal));
     }
+    std::vector<std::thread> writers;
+    StartWriters(&capture, &writers);
     drv::RunIntro(run);
+    StopWriters(&capture, &writers);
     bool drawn = drv::State().framesDrawn == frames;
     int signal = ReceivedSignal();
 
