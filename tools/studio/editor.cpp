@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -12,6 +13,7 @@
 #include "driver/intro.h"
 #include "platform/platform.h"
 #include "player/player.h"
+#include "render/gl.h"
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/edits.h"
 #include "tools/introtool/slot_check.h"
@@ -23,6 +25,8 @@ namespace studio {
 using tool::Status;
 
 namespace {
+
+constexpr uint32_t kUiPeriodMs = 15;   // the UI's pace while no intro frame comes
 
 // Editor state, main thread only.
 struct Editor {
@@ -442,7 +446,7 @@ void UpdateTitle(Editor* e, int* shownRevision, bool* shownDirty) {
 
 }  // namespace
 
-int RunEditor(Document* document, const std::string& base, uint32_t seed) {
+int RunEditor(Document* document, const std::string& base, uint32_t seed, EditorBench* bench) {
     if (!plat::OpenWindow("studio", 1280, 800, plat::WindowKind::Resizable))
         return tool::Report(tool::Fail(tool::Error::RenderFailed, document->opened, "no OpenGL window"));
     Editor e;
@@ -456,14 +460,28 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed) {
     tool::SetWarningSink(OnWarning, &e);
     int shownRevision = -1;
     bool shownDirty = true;
+    // The UI is drawn with each intro frame, and at the same 15 ms pace while
+    // the intro is paused; input gathered in between is handled then.
+    std::vector<std::string> dropped;
+    std::vector<Shortcut> shortcuts;
+    uint32_t lastUi = plat::TickCount() - kUiPeriodMs;
+    int importAt = -1;   // bench: the intro frame the picture was imported after
     while (!e.quit) {
-        std::vector<std::string> dropped;
-        std::vector<Shortcut> shortcuts;
         if (!PumpUiEvents(&dropped, &shortcuts)) e.quitAsked = true;
         for (const std::string& file : dropped) Import(&e, e.dropSlot, file);
-        AdvancePreview(&e.preview, false);
+        dropped.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool drew = AdvancePreview(&e.preview, false);
+        if (!drew && plat::TickCount() - lastUi < kUiPeriodMs) {
+            plat::SleepMs(1);
+            continue;
+        }
+        if (bench && drew) glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        lastUi = plat::TickCount();
         BeginUiFrame();
         Shortcuts(&e, shortcuts);
+        shortcuts.clear();
         PreviewWindow(&e);
         if (!e.fullView) {
             FileMenu(&e);
@@ -474,7 +492,21 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed) {
         QuitQuestion(&e);
         EndUiFrame();
         UpdateTitle(&e, &shownRevision, &shownDirty);
-        plat::SleepMs(1);
+        if (bench && drew) {
+            glFinish();
+            const auto t2 = std::chrono::steady_clock::now();
+            bench->introMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            bench->editorMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+            if (importAt >= 0 && bench->framesToShow == 0) bench->framesToShow = e.preview.frame - importAt;
+            if (int(bench->introMs.size()) == bench->frames / 2 && importAt < 0) {
+                const auto i0 = std::chrono::steady_clock::now();
+                Import(&e, cfg::FindBlock("LOG1IMG"), bench->picture);
+                bench->importMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - i0).count();
+                if (e.messageIsError) bench->error = e.message;
+                importAt = e.preview.frame;
+            }
+            if (int(bench->introMs.size()) >= bench->frames) e.quit = true;
+        }
     }
     tool::SetWarningSink(nullptr, nullptr);
     ShutdownUiBackend();

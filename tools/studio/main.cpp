@@ -3,8 +3,10 @@
 // fields, pictures, texts and music are edited; saves executables and
 // folders. `--script FILE` (or - for standard input) runs commands instead
 // of the window, for tests and automation.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +16,34 @@
 #include "tools/studio/editor.h"
 #include "tools/studio/script.h"
 
+namespace {
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+// The benchmark's report: medians and 90th percentiles per intro frame of
+// the intro's own drawing and of the editor's work, and the picture edit.
+int PrintBench(const studio::EditorBench& bench, const std::string& file) {
+    if (!bench.error.empty()) return tool::Report(tool::Fail(tool::Error::BadContent, bench.picture, bench.error));
+    std::vector<double> total(bench.introMs.size());
+    for (size_t i = 0; i < total.size(); ++i) total[i] = bench.introMs[i] + bench.editorMs[i];
+    std::printf("studio: %zu frames of %s\n", total.size(), file.c_str());
+    std::printf("  %-28s median %6.2f ms   90%% %6.2f ms\n", "intro frame alone", Percentile(bench.introMs, 0.5),
+                Percentile(bench.introMs, 0.9));
+    std::printf("  %-28s median %6.2f ms   90%% %6.2f ms\n", "editor (UI, blit, flip)", Percentile(bench.editorMs, 0.5),
+                Percentile(bench.editorMs, 0.9));
+    std::printf("  %-28s median %6.2f ms   90%% %6.2f ms\n", "frame with the editor", Percentile(total, 0.5),
+                Percentile(total, 0.9));
+    std::printf("  picture edit (LOG1IMG): imported and its block set up again in %.2f ms; shown %d frame(s) later\n",
+                bench.importMs, bench.framesToShow);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     tool::SetProgramName("studio");
     tool::InstallSignalCleanup();
@@ -21,10 +51,15 @@ int main(int argc, char** argv) {
     CLI::App app{"studio: make an intro live, seeing and hearing every change at once"};
     std::string file, script, base;
     uint32_t seed = 1;
+    studio::EditorBench bench;
     app.add_option("FILE", file, "the intro executable or exported folder (default: the intro built beside studio)");
     app.add_option("--script", script, "run the commands of this file (- for standard input) instead of the window");
     app.add_option("--base", base, "the executable a folder is opened over (default: the intro built beside studio)");
     app.add_option("--seed", seed, "seed of the intro's random numbers (default 1)");
+    app.add_option("--bench-frames", bench.frames, "benchmark: time this many frames of the editor, then quit")
+        ->group("");
+    app.add_option("--bench-picture", bench.picture, "benchmark: the 128 x 128 picture imported into LOG1IMG halfway")
+        ->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -63,6 +98,9 @@ int main(int argc, char** argv) {
             plat::CloseWindow();
         }
         if (in != stdin) std::fclose(in);
+    } else if (bench.frames > 0) {
+        code = studio::RunEditor(&document, base, seed, &bench);
+        if (code == 0) code = PrintBench(bench, file);
     } else {
         code = studio::RunEditor(&document, base, seed);
     }
