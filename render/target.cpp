@@ -21,6 +21,8 @@ constexpr GLenum kDepthComponent16 = 0x81A5;     // GL_DEPTH_COMPONENT16
 constexpr GLenum kDepthComponent24 = 0x81A6;     // GL_DEPTH_COMPONENT24
 constexpr GLenum kDepthComponent32 = 0x81A7;     // GL_DEPTH_COMPONENT32
 constexpr GLenum kFramebufferComplete = 0x8CD5;  // GL_FRAMEBUFFER_COMPLETE
+constexpr GLenum kReadFramebuffer = 0x8CA8;      // GL_READ_FRAMEBUFFER
+constexpr GLenum kDrawFramebufferBinding = 0x8CA6;   // GL_DRAW_FRAMEBUFFER_BINDING
 
 struct FramebufferProcs {
     void(APIENTRY* genFramebuffers)(GLsizei, GLuint*);
@@ -33,6 +35,7 @@ struct FramebufferProcs {
     void(APIENTRY* bindRenderbuffer)(GLenum, GLuint);
     void(APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
     void(APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+    void(APIENTRY* blitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
 };
 FramebufferProcs gProcs{};   // looked up once, main thread
 
@@ -57,6 +60,8 @@ bool LookUpProcs() {
                        Find(&p.bindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT") &&
                        Find(&p.renderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT") &&
                        Find(&p.framebufferRenderbuffer, "glFramebufferRenderbuffer", "glFramebufferRenderbufferEXT");
+    // Blits are optional (ShowFrameTarget draws a quad without them).
+    if (found) Find(&p.blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
     if (found) gProcs = p;
     return found;
 }
@@ -110,6 +115,62 @@ void FreeFrameTarget(FrameTarget* target) {
     const GLuint colour = target->colour;
     if (colour) glDeleteTextures(1, &colour);
     *target = {};
+}
+
+void ClearArea(int32_t x, int32_t y, int32_t width, int32_t height, float r, float g, float b) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+}
+
+void ShowFrameTarget(const FrameTarget& target) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (gProcs.blitFramebuffer && viewport[2] == target.width && viewport[3] == target.height) {
+        // A straight copy into what is bound for drawing.
+        GLint drawn = 0;
+        glGetIntegerv(kDrawFramebufferBinding, &drawn);
+        gProcs.bindFramebuffer(kReadFramebuffer, target.framebuffer);
+        gProcs.blitFramebuffer(0, 0, target.width, target.height, viewport[0], viewport[1], viewport[0] + target.width,
+                               viewport[1] + target.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gProcs.bindFramebuffer(kReadFramebuffer, GLuint(drawn));
+        return;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, target.colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPopAttrib();
 }
 
 }  // namespace gfx

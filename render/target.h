@@ -25,4 +25,11 @@ bool MakeFrameTarget(int32_t width, int32_t height, FrameTarget* target);
 void BindFrameTarget(const FrameTarget* target);
 void FreeFrameTarget(FrameTarget* target);
 
+// Clears the rectangle (x, y from the bottom left, in pixels) of what is
+// bound to the colour, the rest untouched.
+void ClearArea(int32_t x, int32_t y, int32_t width, int32_t height, float r, float g, float b);
+// Draws the target's colour over the whole viewport, opaque and unfiltered
+// (1:1 when the viewport is the target's size), the drawing state kept.
+void ShowFrameTarget(const FrameTarget& target);
+
 }  // namespace gfx

@@ -349,6 +349,7 @@ void TransportWindow(Editor* e) {
 
 void PreviewWindow(Editor* e) {
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(e->preview.target.colour));
+    SetLiveTexture(e->preview.target.colour);
     if (e->fullView) {
         // The frame over the whole window, 4:3 and centred, nothing else.
         const ImVec2 d = ImGui::GetIO().DisplaySize;

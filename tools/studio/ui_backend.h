@@ -3,6 +3,7 @@
 // platform/ that sees SDL: it hands SDL's events to ImGui.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,13 @@ constexpr char kFullViewKey = 0;
 bool PumpUiEvents(std::vector<std::string>* dropped, std::vector<Shortcut>* shortcuts);
 
 // A UI frame: NewFrame ... Render, then the draw data into the window
-// (the OpenGL state the intro's frames rely on is kept) and the flip.
+// (the OpenGL state the intro's frames rely on is kept) and the flip. Only
+// what changed since the last frame is drawn again; the rest is kept.
 void BeginUiFrame();
 void EndUiFrame();
+
+// The texture whose contents change every frame (the intro's frame): what
+// ImGui draws with it is drawn afresh each frame over the kept UI.
+void SetLiveTexture(uint32_t texture);
 
 }  // namespace studio
