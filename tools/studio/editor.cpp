@@ -15,6 +15,7 @@
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/edits.h"
 #include "tools/introtool/slot_check.h"
+#include "tools/studio/capture.h"
 #include "tools/studio/preview.h"
 #include "tools/studio/ui_backend.h"
 
@@ -49,6 +50,9 @@ struct Editor {
     bool quit = false;
     std::vector<tool::SlotSummary> slots;   // per block (params blocks empty), as of summaryRevision
     int summaryRevision = -1;
+    CaptureJob capture;                     // the capture running in a child introtool, if any
+    char capturePath[512] = "capture.mp4";
+    float captureSeconds = 10.0f;
 };
 
 // Places a window in the default layout on first use: the preview top left,
@@ -379,6 +383,38 @@ void Save(Editor* e) {
     else Note(e, "saved " + where, false);
 }
 
+// Capture: introtool render of the intro as it is now (the seed shown in
+// the transport) in a child process; the editor goes on meanwhile, and the
+// menu bar shows its progress with a Cancel button.
+void CaptureMenu(Editor* e) {
+    const bool running = e->capture.program != nullptr;
+    if (ImGui::BeginMenu("Capture", !running)) {
+        ImGui::InputText("to (.mp4, or a folder for PNG frames and audio.wav)", e->capturePath, sizeof e->capturePath);
+        ImGui::InputFloat("seconds", &e->captureSeconds, 1.0f, 10.0f, "%.1f");
+        if (ImGui::MenuItem("Start capture") && e->capturePath[0]) {
+            if (Status s = StartCapture(*e->document, e->capturePath, e->captureSeconds, e->preview.seed, &e->capture); !s.ok())
+                Note(e, tool::Message(s), true);
+            else
+                Note(e, std::string("capturing to ") + e->capturePath, false);
+        }
+        ImGui::EndMenu();
+    }
+    if (!running) return;
+    if (!PollCapture(&e->capture)) {
+        const bool cancelled = e->capture.cancelled;
+        const Status s = FinishCapture(&e->capture);
+        if (cancelled) Note(e, "capture cancelled", false);
+        else if (!s.ok()) Note(e, tool::Message(s), true);
+        else Note(e, "captured " + e->capture.out, false);
+        return;
+    }
+    const CaptureJob& job = e->capture;
+    char label[64];
+    std::snprintf(label, sizeof label, "capture %d/%d frames", job.framesDone, job.framesTotal);
+    ImGui::ProgressBar(job.framesTotal ? float(job.framesDone) / float(job.framesTotal) : 0.0f, ImVec2(260, 0), label);
+    if (ImGui::SmallButton("Cancel")) CancelCapture(&e->capture);
+}
+
 void FileMenu(Editor* e) {
     if (!ImGui::BeginMainMenuBar()) return;
     if (ImGui::BeginMenu("File")) {
@@ -395,6 +431,7 @@ void FileMenu(Editor* e) {
         if (ImGui::MenuItem("Quit", "Ctrl+Q")) e->quitAsked = true;
         ImGui::EndMenu();
     }
+    CaptureMenu(e);
     if (ImGui::BeginMenu("Edit")) {
         if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !e->document->undo.empty())) UndoRedo(e, true);
         if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !e->document->redo.empty())) UndoRedo(e, false);
@@ -475,6 +512,10 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed) {
         EndUiFrame();
         UpdateTitle(&e, &shownRevision, &shownDirty);
         plat::SleepMs(1);
+    }
+    if (e.capture.program) {
+        CancelCapture(&e.capture);
+        FinishCapture(&e.capture);
     }
     tool::SetWarningSink(nullptr, nullptr);
     ShutdownUiBackend();

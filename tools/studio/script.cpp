@@ -1,14 +1,17 @@
 // Scripted studio sessions.
 #include "tools/studio/script.h"
 
+#include <chrono>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "driver/config_layout.h"
 #include "tools/common/numbers.h"
 #include "tools/gallery/png_writer.h"
 #include "tools/introtool/edits.h"
+#include "tools/studio/capture.h"
 
 namespace studio {
 
@@ -116,6 +119,14 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
     if (word == "export") {
         if (args.size() != 1) return usage("export FOLDER");
         return ExportFolder(p->document, args[0]);
+    }
+    if (word == "capture") {
+        double seconds = 0;
+        if (args.size() != 2 || !tool::ParseDecimal(args[1], &seconds)) return usage("capture OUT SECONDS");
+        CaptureJob job;
+        if (Status s = StartCapture(*p->document, args[0], seconds, p->seed, &job); !s.ok()) return s;
+        while (PollCapture(&job)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return FinishCapture(&job);
     }
     if (word == "quit") {
         *quit = true;
