@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     app.add_option("--script", script, "run the commands of this file (- for standard input) instead of the window");
     app.add_option("--base", base, "the executable a folder is opened over (default: the intro built beside studio)");
     app.add_option("--seed", seed, "seed of the intro's random numbers (default 1)");
+    std::string testDrop;
+    app.add_option("--test-drop", testDrop, "drop this file on the window after start-up (for tests)")->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         }
         if (in != stdin) std::fclose(in);
     } else {
-        code = studio::RunEditor(&document, base, seed);
+        code = studio::RunEditor(&document, base, seed, testDrop);
     }
     plat::StopRuntime();
     return code;
