@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The studio's window driven as a person would: a block's on-flag is
 # clicked, another block's variant picked from its list, and the intro saved
-# with Ctrl+S; the saved file says so. Also
-# a screenshot of the window for the README.
+# with Ctrl+S; the saved file says so. A bad dropped file shows its
+# refusal and changes nothing. Also a screenshot of the window for the
+# README.
 source "$(dirname "$0")/../../e2e/lib.sh"
 S=${STUDIO:?} T=${INTROTOOL:?} I=${INTRO:?}
 start_xvfb 1280x800
@@ -44,4 +45,37 @@ grep -A3 '^STARDAT' "$WORK/show.txt" | grep -qE '^ +2 mode +int +5   ' ||
 xdotool key ctrl+q
 wait_exit 10
 [[ $EXIT_CODE == 0 ]] || fail "exit code $EXIT_CODE"
+
+# A bad file dropped on the window (put in the window system's event queue
+# with --test-drop: xdotool cannot drop files) shows introtool's one-line
+# error on the screen (the refusal's colour appears) and changes nothing
+# (Ctrl+S then writes the original bytes).
+head -c 300000 /dev/urandom >"$WORK/big.bmp"
+printf 'not a bitmap' >"$WORK/bad.bmp"
+refusal_pixels() {   # pixels of the refusals' colour, ImGui's (1, 0.4, 0.4)
+    import -window root "$WORK/refused.png"
+    convert "$WORK/refused.png" -fill black +opaque 'rgb(255,102,102)' -fill white -opaque 'rgb(255,102,102)' \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+for c in "bad.bmp|not accepted for its slot" "big.bmp|does not fit its slot"; do
+    IFS='|' read -r file text <<<"$c"
+    cp "$I" "$WORK/dropped-on"
+    start_app "$S" "$WORK/dropped-on" --test-drop "$WORK/$file"
+    win=$(wait_window "studio - $WORK/dropped-on" '^1280x800') || fail "no studio window: $(windows)"
+    for _ in $(seq 100); do grep -q "$text" "$WORK/stderr" && break; sleep 0.1; done
+    [[ $(wc -l <"$WORK/stderr") == 1 ]] && grep -q "^studio: $WORK/$file: $text" "$WORK/stderr" ||
+        fail "$file: no one-line refusal: $(cat "$WORK/stderr")"
+    sleep 0.5
+    (( $(refusal_pixels) > 100 )) || fail "$file: the refusal is not on the screen"
+    inode=$(stat -c %i "$WORK/dropped-on")
+    xdotool mousemove $((wx + 400)) $((wy + 300))
+    xdotool windowfocus "${win%% *}"
+    xdotool key ctrl+s
+    for _ in $(seq 50); do [[ $(stat -c %i "$WORK/dropped-on") != "$inode" ]] && break; sleep 0.1; done
+    [[ $(stat -c %i "$WORK/dropped-on") != "$inode" ]] || fail "$file: Ctrl+S did not save"
+    cmp -s "$I" "$WORK/dropped-on" || fail "$file: the refused drop changed the intro"
+    xdotool key ctrl+q
+    wait_exit 10
+    [[ $EXIT_CODE == 0 ]] || fail "$file: exit code $EXIT_CODE"
+done
 echo "studio window: all checks passed"
