@@ -120,6 +120,10 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
         if (args.size() != 1) return usage("export FOLDER");
         return ExportFolder(p->document, args[0]);
     }
+    if (word == "extract") {
+        if (args.size() != 2) return usage("extract SLOT FILE");
+        return tool::ExtractFromImage(p->document->image(), args[0], args[1], p->document->opened);
+    }
     if (word == "capture") {
         double seconds = 0;
         if (args.size() != 2 || !tool::ParseDecimal(args[1], &seconds)) return usage("capture OUT SECONDS");

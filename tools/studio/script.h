@@ -12,6 +12,7 @@
 //   screenshot FILE.png         the last frame, 800 x 600
 //   save FILE [BASE]            the intro as an executable (over BASE when given)
 //   export FOLDER               the editable folder
+//   extract SLOT FILE           a slot's content, as introtool extract writes it
 //   capture OUT SECONDS         introtool render of the intro as it is now, from
 //                               the seed: an .mp4, or a folder of PNG frames and a WAV
 //   quit                        ends the script

@@ -77,6 +77,7 @@ cases=(
   "set STARDAT.mode=nine|9|wrong type"
   "toggle NOBLOCK|7|unknown block"
   "jump 3|2|unknown command"
+  "extract SBOBDAT out.bin|7|not a slot"
   "capture short.mp4 0|2|--seconds must be above 0"
   "capture nowhere/short.mp4 0.1|12|cannot write"
 )
@@ -90,10 +91,13 @@ for c in "${cases[@]}"; do
     cmp -s after "$I" || fail "'$command' changed the intro"
 done
 
-# A folder opens over the base executable and saves back to an executable.
+# A folder opens over the base executable and saves back to an executable;
 "$T" export "$I" exported >/dev/null 2>&1
-printf 'set STARDAT.mode=3\nsave fromfolder\n' >folder.txt
+# Its music extracts as introtool extract writes it.
+printf 'set STARDAT.mode=3\nsave fromfolder\nextract MUSIDAT music.xm\n' >folder.txt
 studio exported --base "$I" --script folder.txt || fail "folder session: $(cat err.txt)"
 "$T" set "$I" STARDAT.mode=3 -o mode3 2>/dev/null
 cmp -s fromfolder mode3 || fail "an exported folder does not save as introtool set"
+"$T" extract "$I" MUSIDAT viatool.xm 2>/dev/null
+cmp -s music.xm viatool.xm || fail "the studio's extract differs from introtool extract"
 echo "studio scripted sessions: all checks passed"
