@@ -524,7 +524,7 @@ void Save(Editor* e) {
 void CaptureMenu(Editor* e) {
     const bool running = e->capture.program != nullptr;
     if (ImGui::BeginMenu("Capture", !running)) {
-        ImGui::InputText("to (.mp4, or a folder for PNG frames and audio.wav)", e->capturePath, sizeof e->capturePath);
+        ImGui::InputText("to (.mp4, or folder/ for PNG frames and audio.wav)", e->capturePath, sizeof e->capturePath);
         ImGui::InputFloat("seconds", &e->captureSeconds, 1.0f, 10.0f, "%.1f");
         if (ImGui::MenuItem("Start capture") && e->capturePath[0]) {
             if (Status s = StartCapture(*e->document, e->capturePath, e->captureSeconds, e->preview.seed, &e->capture); !s.ok())

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The studio's window driven as a person would: a block's on-flag is
 # clicked, another block's variant picked from its list, and the intro saved
-# with Ctrl+S; the saved file says so. A bad dropped file shows its
+# with Ctrl+S; the saved file says so. A capture runs beside the editor and
+# is cancelled. A bad dropped file shows its
 # refusal and changes nothing. Also a screenshot of the window for the
 # README.
 source "$(dirname "$0")/../../e2e/lib.sh"
 S=${STUDIO:?} T=${INTROTOOL:?} I=${INTRO:?}
 start_xvfb 1280x800
 cp "$I" "$WORK/my-intro"
+cd "$WORK"
 start_app "$S" "$WORK/my-intro"
 win=$(wait_window "studio - $WORK/my-intro" '^1280x800') || fail "no studio window: $(windows)"
 geometry=$(echo "$win" | cut -d' ' -f2)
@@ -41,6 +43,21 @@ grep -A2 '^MIRRDAT' "$WORK/show.txt" | grep -qE '^ +1 on +int +0$' ||
 grep -A3 '^STARDAT' "$WORK/show.txt" | grep -qE '^ +2 mode +int +5   ' ||
     fail "the starfield's variant picked in the list was not saved: $(grep -A3 '^STARDAT' "$WORK/show.txt")"
 [[ -x "$WORK/my-intro" ]] || fail "the saved intro is no longer executable"
+# A long capture from the Capture menu runs beside the editor (the preview
+# goes on) and Cancel ends it leaving nothing behind.
+click 80 10                                        # the Capture menu
+click 150 33 && xdotool key ctrl+a && xdotool type "$WORK/long.mp4"
+click 150 56 && xdotool key ctrl+a && xdotool type 60 && xdotool key Return
+click 100 79                                       # Start capture
+for _ in $(seq 100); do compgen -G "$WORK/long.mp4.partial-*" >/dev/null && break; sleep 0.1; done
+compgen -G "$WORK/long.mp4.partial-*" >/dev/null || fail "the capture did not start: $(cat "$WORK/stderr")"
+preview() { import -window root -crop 640x400+60+120 "$WORK/$1"; }
+preview p1.png; sleep 0.5; preview p2.png
+[[ $(compare -metric AE "$WORK/p1.png" "$WORK/p2.png" null: 2>&1) != 0 ]] || fail "the preview stood still during the capture"
+click 405 10                                       # Cancel, beside the progress bar
+for _ in $(seq 200); do compgen -G "$WORK/*.partial-*" >/dev/null || break; sleep 0.1; done
+! compgen -G "$WORK/*.partial-*" >/dev/null || fail "the cancelled capture left $(ls "$WORK")"
+[[ ! -e "$WORK/long.mp4" ]] || fail "the cancelled capture left its output"
 # Quitting with nothing unsaved ends at once (Ctrl+Q).
 xdotool key ctrl+q
 wait_exit 10
