@@ -45,9 +45,15 @@ grep -A3 '^STARDAT' "$WORK/show.txt" | grep -qE '^ +2 mode +int +5   ' ||
 [[ -x "$WORK/my-intro" ]] || fail "the saved intro is no longer executable"
 # A long capture from the Capture menu runs beside the editor (the preview
 # goes on) and Cancel ends it leaving nothing behind.
+# ImGui sees a key only when it is down at a UI frame: keys are held a moment.
+hold() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+}
 click 80 10                                        # the Capture menu
-click 150 33 && xdotool key ctrl+a && xdotool type "$WORK/long.mp4"
-click 150 56 && xdotool key ctrl+a && xdotool type 60 && xdotool key Return
+click 150 33 && hold ctrl+a && xdotool type "$WORK/long.mp4"
+click 150 56 && hold ctrl+a && xdotool type 60
 click 100 79                                       # Start capture
 for _ in $(seq 100); do compgen -G "$WORK/long.mp4.partial-*" >/dev/null && break; sleep 0.1; done
 compgen -G "$WORK/long.mp4.partial-*" >/dev/null || fail "the capture did not start: $(cat "$WORK/stderr")"
