@@ -131,4 +131,12 @@ Status FinishCapture(CaptureJob* job) {
     return ChildFailure(code, job->errors, job->out);
 }
 
+std::vector<std::string> CaptureWarnings(const CaptureJob& job) {
+    const std::string prefix = "introtool: warning: ";
+    std::vector<std::string> warnings;
+    for (const std::string& line : Lines(job.errors))
+        if (line.rfind(prefix, 0) == 0) warnings.push_back(line.substr(prefix.size()));
+    return warnings;
+}
+
 }  // namespace studio

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/program.h"
 #include "tools/common/files.h"
@@ -35,5 +36,8 @@ void CancelCapture(CaptureJob* job);
 // Waits for the child, removes the private folder and returns introtool's
 // result: its own failure (code and one-line message) when it failed.
 tool::Status FinishCapture(CaptureJob* job);
+// introtool's warnings in the capture so far (such as PNG frames written in
+// place of an MP4 when ffmpeg is missing), without its prefix.
+std::vector<std::string> CaptureWarnings(const CaptureJob& job);
 
 }  // namespace studio

@@ -348,7 +348,7 @@ void MusicSection(Editor* e) {
     if (music.kind == "module") {
         const double seconds = std::atof(value("durationSeconds").c_str());
         ImGui::Text("title %s", value("title").c_str());
-        ImGui::Text("%s channels, %s orders (restart at %s), %s patterns, %s instruments", value("channels").c_str(),
+        ImGui::TextWrapped("%s channels, %s orders (restart at %s), %s patterns, %s instruments", value("channels").c_str(),
                     value("songLength").c_str(), value("restartPosition").c_str(), value("patterns").c_str(),
                     value("instruments").c_str());
         ImGui::Text("length %d:%04.1f once through, %s bytes", int(seconds) / 60, seconds - 60.0 * (int(seconds) / 60),
@@ -540,6 +540,8 @@ void CaptureMenu(Editor* e) {
         const Status s = FinishCapture(&e->capture);
         if (cancelled) Note(e, "capture cancelled", false);
         else if (!s.ok()) Note(e, tool::Message(s), true);
+        else if (const auto warnings = CaptureWarnings(e->capture); !warnings.empty())
+            Note(e, "captured " + e->capture.out + "; warning: " + warnings.back(), false);
         else Note(e, "captured " + e->capture.out, false);
         return;
     }

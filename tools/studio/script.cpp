@@ -130,7 +130,9 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
         CaptureJob job;
         if (Status s = StartCapture(*p->document, args[0], seconds, p->seed, &job); !s.ok()) return s;
         while (PollCapture(&job)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return FinishCapture(&job);
+        const Status status = FinishCapture(&job);
+        for (const std::string& warning : CaptureWarnings(job)) std::fprintf(stderr, "studio: warning: %s\n", warning.c_str());
+        return status;
     }
     if (word == "quit") {
         *quit = true;
