@@ -142,7 +142,11 @@ void Reap(WatchedProgram* program, int status) {
 
 bool ProgramEnded(WatchedProgram* program, int* code) {
     int status = 0;
-    if (!program->ended && waitpid(program->pid, &status, WNOHANG) == program->pid) Reap(program, status);
+    if (!program->ended) {
+        const pid_t waited = waitpid(program->pid, &status, WNOHANG);
+        if (waited == program->pid) Reap(program, status);
+        else if (waited < 0 && errno == ECHILD) program->ended = true;   // reaped elsewhere: no exit code
+    }
     *code = program->code;
     return program->ended;
 }
