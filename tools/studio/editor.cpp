@@ -11,9 +11,9 @@
 
 #include "driver/config_layout.h"
 #include "driver/intro.h"
+#include "platform/image.h"
 #include "platform/platform.h"
 #include "player/player.h"
-#include "platform/image.h"
 #include "render/gl.h"
 #include "render/texture.h"
 #include "tools/configtext/configtext.h"
