@@ -75,6 +75,29 @@ xdotool key ctrl+q
 wait_exit 10
 [[ $EXIT_CODE == 0 ]] || fail "exit code $EXIT_CODE"
 
+# A picture dropped on the window goes into the selected slot (the first,
+# the bobs' picture) as introtool import puts it, and its thumbnail shows it
+# upright: red top left, green top right, blue bottom left.
+convert -size 32x32 xc:white -fill red -draw 'rectangle 0,0 15,15' -fill lime -draw 'rectangle 16,0 31,15' \
+    -fill blue -draw 'rectangle 0,16 15,31' -type TrueColor BMP3:"$WORK/corners.bmp"
+cp "$I" "$WORK/dropped-on"
+start_app "$S" "$WORK/dropped-on" --test-drop "$WORK/corners.bmp"
+win=$(wait_window "studio - $WORK/dropped-on" '^1280x800') || fail "no studio window: $(windows)"
+sleep 2
+import -window root "$WORK/thumbnail.png"
+pixel() { convert "$WORK/thumbnail.png" -crop "1x1+$1+$2" txt:- | tail -1 | awk '{ print $3 }'; }
+corners="$(pixel 866 541) $(pixel 890 541) $(pixel 866 565) $(pixel 890 565)"
+[[ $corners == "#FF0000 #00FF00 #0000FF #FFFFFF" ]] || fail "the dropped picture's thumbnail: $corners"
+xdotool mousemove $((wx + 400)) $((wy + 300))
+xdotool windowfocus "${win%% *}"
+xdotool key ctrl+s
+for _ in $(seq 50); do cmp -s "$I" "$WORK/dropped-on" || break; sleep 0.1; done
+"$T" import "$I" SBOBIMG "$WORK/corners.bmp" -o "$WORK/via-import" 2>/dev/null
+cmp -s "$WORK/dropped-on" "$WORK/via-import" || fail "the dropped picture is not saved as introtool import puts it"
+xdotool key ctrl+q   # saved: quitting asks nothing
+wait_exit 10
+[[ $EXIT_CODE == 0 ]] || fail "exit code $EXIT_CODE after the drop"
+
 # A bad file dropped on the window (put in the window system's event queue
 # with --test-drop: xdotool cannot drop files) shows introtool's one-line
 # error on the screen (the refusal's colour appears) and changes nothing
