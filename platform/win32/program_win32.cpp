@@ -124,4 +124,20 @@ int FinishPipedProgram(PipedProgram* program) {
     return ended ? int(code) : -1;
 }
 
+// Watching a program is not available here (no tool of this build watches
+// one): it never starts.
+struct WatchedProgram {};
+
+WatchedProgram* StartWatchedProgram(const std::vector<std::string>&) { return nullptr; }
+bool ReadProgramErrors(WatchedProgram*, std::string*) { return false; }
+bool ProgramEnded(WatchedProgram*, int* code) {
+    *code = -1;
+    return true;
+}
+void StopProgram(WatchedProgram*) {}
+int FinishWatchedProgram(WatchedProgram* program) {
+    delete program;
+    return -1;
+}
+
 }  // namespace plat

@@ -104,12 +104,16 @@ Status PutSlot(uint8_t* image, int index, const std::vector<uint8_t>& bytes, con
 Status ExtractSlot(const std::string& introPath, const std::string& marker, const std::string& file) {
     IntroFile intro;
     if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    return ExtractFromImage(intro.image(), marker, file, introPath);
+}
+
+Status ExtractFromImage(const uint8_t* image, const std::string& marker, const std::string& file, const std::string& introPath) {
     int index = cfg::FindBlock(marker);
     if (index < 0) return Fail(Error::UnknownBlock, introPath, marker);
     if (cfg::kBlocks[index].kind == cfg::BlockKind::Params)
         return Fail(Error::UnknownBlock, introPath, marker + " is not a slot");
     bool raw = false;
-    std::vector<uint8_t> content = cfgtext::SlotContent(intro.image(), index, &raw);
+    std::vector<uint8_t> content = cfgtext::SlotContent(image, index, &raw);
     if (raw) Warn(introPath, marker + " holds more than a plain file; writing its bytes as they are");
     return WriteOutput(file, content);
 }

@@ -16,6 +16,9 @@ namespace tool {
 Status ApplyAssignment(const std::string& text, uint8_t* image, const std::string& file);
 // Reads `file` (bounded by the slot) into slot `marker`, checked as import checks it.
 Status ImportIntoImage(uint8_t* image, const std::string& marker, const std::string& file, const std::string& introPath);
+// Writes the content of slot `marker` of `image` to `file`, as extract
+// writes it; `introPath` names the intro in messages.
+Status ExtractFromImage(const uint8_t* image, const std::string& marker, const std::string& file, const std::string& introPath);
 // Puts `bytes` into slot number `index` (the rest of the slot zero), checked
 // as import checks them; `file` names them in messages.
 Status PutSlot(uint8_t* image, int index, const std::vector<uint8_t>& bytes, const std::string& file);

@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     renderCommand->add_option("--seconds", seconds, "length of the capture (default 10)");
     renderCommand->add_option("--size", size, "frame size WIDTHxHEIGHT, scaled from 800x600 (default 800x600)");
     renderCommand->add_option("--seed", seed, "seed of the intro's random numbers, 0 ... 4294967295 (default 1)");
+    bool progress = false;
+    renderCommand->add_flag("--progress", progress, "show the progress bar even when standard error is no terminal");
     renderCommand->callback([&] {
         if (!ParseSize(size, &render.width, &render.height)) {
             status = Fail(Error::Usage, "", "--size takes WIDTHxHEIGHT in decimal, not '" + size + "'");
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
             status = Fail(Error::Usage, "", "--seed takes a decimal integer from 0 to 4294967295, not '" + seed + "'");
             return;
         }
-        render.progress = isatty(2);
+        render.progress = progress || isatty(2);
         status = RenderIntro(render);
     });
 

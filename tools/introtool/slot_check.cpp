@@ -36,7 +36,10 @@ int32_t FontOfText(const uint8_t* image, const char* marker) {
     return cfg::LoadInt(image + cfg::FieldOffset(cfg::kBlocks[cfg::FindBlock(owner)], 6));
 }
 
-void CheckText(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {
+}  // namespace
+
+std::vector<std::string> TextWarnings(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes) {
+    std::vector<std::string> lines;
     int32_t font = FontOfText(image, marker);
     int32_t last = LastGlyphCode(image, font);
     std::string missing;
@@ -52,9 +55,16 @@ void CheckText(const uint8_t* image, const char* marker, const std::vector<uint8
         }
     }
     if (!missing.empty())
-        Warn(file, "font " + std::to_string(font) + " has no glyph for: " + missing + " (drawn as gaps)");
+        lines.push_back("font " + std::to_string(font) + " has no glyph for: " + missing + " (drawn as gaps)");
     if (std::strcmp(marker, "SCR1TXT") == 0 && std::memchr(bytes.data(), 'x', bytes.size()))
-        Warn(file, "a lowercase 'x' ends the scroller's text and starts it again");
+        lines.push_back("a lowercase 'x' ends the scroller's text and starts it again");
+    return lines;
+}
+
+namespace {
+
+void CheckText(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {
+    for (const std::string& line : TextWarnings(image, marker, bytes)) Warn(file, line);
 }
 
 Status CheckBitmap(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {

@@ -18,6 +18,11 @@ namespace tool {
 // for). `image` is the configuration image the content goes into.
 Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<uint8_t>& bytes, const std::string& file);
 
+// The warnings about a text for slot `marker` (SCR1TXT or SCR2TXT) in
+// `image`: the characters its scroller's font has no glyph for, and a
+// lowercase 'x' in the first scroller's text. Empty when there are none.
+std::vector<std::string> TextWarnings(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes);
+
 struct SlotSummary {
     std::string kind;     // "bitmap", "text", "module", "empty", "unknown"
     std::string text;     // one line for people

@@ -6,17 +6,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
 #include "driver/config_layout.h"
 #include "driver/intro.h"
+#include "platform/image.h"
 #include "platform/platform.h"
 #include "player/player.h"
 #include "render/gl.h"
+#include "render/texture.h"
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/edits.h"
 #include "tools/introtool/slot_check.h"
+#include "tools/studio/capture.h"
 #include "tools/studio/preview.h"
 #include "tools/studio/ui_backend.h"
 
@@ -28,6 +32,20 @@ namespace {
 
 constexpr uint32_t kUiPeriodMs = 15;   // the UI's pace while no intro frame comes
 
+// A key colour no pixel has (pixels are 0x00BBGGRR): thumbnails are opaque.
+constexpr int32_t kNoKeyColour = 0x01000000;
+const ImVec4 kErrorColour(1.0f, 0.4f, 0.4f, 1.0f);     // refusals
+const ImVec4 kWarningColour(0.8f, 0.8f, 0.5f, 1.0f);   // warnings and notes
+
+// A picture or font sheet of a slot as a small texture, remade only when
+// the slot's bytes change.
+struct Thumbnail {
+    uint32_t texture = 0;         // as MakeTexture makes it: transposed, s down the picture
+    int32_t width = 0, height = 0;   // of the picture, pixels; 0 when the slot holds none
+    uint64_t hash = 0;            // of the slot's bytes it was made from
+    bool made = false;
+};
+
 // Editor state, main thread only.
 struct Editor {
     Document* document;
@@ -35,12 +53,13 @@ struct Editor {
     std::string base;                 // default executable under a folder's intro
     std::string message;              // the last refusal or warning, shown in the status line
     bool messageIsError = false;
+    bool errorToShow = false;         // a refusal not yet shown in its popup
     char savePath[512] = "";
     char saveBase[512] = "";
     char exportPath[512] = "";
     char importPath[512] = "";
-    int dropSlot = 0;                 // index into kBlocks of the slot a dropped file goes to
-    char texts[2][1100] = {};         // the scroll texts being edited
+    int dropSlot = 0;                 // index into kBlocks of the slot a dropped file goes to (set to the first slot)
+    char texts[2][cfg::kTextSlotBytes] = {};   // the scroll texts being edited, NUL-terminated
     bool textsLoaded = false;
     int volume = 25;
     bool muted = false;
@@ -53,6 +72,12 @@ struct Editor {
     bool quit = false;
     std::vector<tool::SlotSummary> slots;   // per block (params blocks empty), as of summaryRevision
     int summaryRevision = -1;
+    std::vector<Thumbnail> thumbnails;      // per block (image slots only), as of summaryRevision
+    char musicPath[512] = "";
+    char extractPath[512] = "";
+    CaptureJob capture;                     // the capture running in a child introtool, if any
+    char capturePath[512] = "capture.mp4";
+    float captureSeconds = 10.0f;
 };
 
 // Places a window in the default layout on first use: the preview top left,
@@ -70,9 +95,13 @@ void SectionTitle(const char* title) {
     ImGui::TextDisabled("%s", title);
 }
 
+// The status line; a refusal also shows in a popup and goes to standard
+// error as one line.
 void Note(Editor* e, const std::string& text, bool error) {
     e->message = text;
     e->messageIsError = error;
+    e->errorToShow = error;
+    if (error) std::fprintf(stderr, "studio: %s\n", text.c_str());
 }
 
 void OnWarning(const std::string& line, void* user) { Note(static_cast<Editor*>(user), "warning: " + line, false); }
@@ -246,11 +275,106 @@ void BlocksWindow(Editor* e) {
 
 void Import(Editor* e, int index, const std::string& file) {
     const std::string marker = cfg::kBlocks[index].marker;
+    const uint32_t position = xm::GetPosition();
+    e->message.clear();
     if (Apply(e, "import " + marker, [&](uint8_t* image) {
             return tool::ImportIntoImage(image, marker, file, e->document->opened);
         })) {
         if (e->message.empty() || e->messageIsError) Note(e, "imported " + file + " into " + marker, false);
         LoadTexts(e);
+    } else if (cfg::kBlocks[index].kind == cfg::BlockKind::Module) {
+        ResumeMusicAfterCheck(&e->preview, position);
+    }
+}
+
+uint64_t HashBytes(const uint8_t* data, size_t size) {
+    uint64_t hash = 14695981039346656037ull;   // 64-bit FNV-1a
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash;
+}
+
+// Remakes the thumbnails of the image slots whose bytes changed.
+void UpdateThumbnails(Editor* e) {
+    e->thumbnails.resize(cfg::kBlockCount);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
+        const cfg::BlockInfo& block = cfg::kBlocks[i];
+        if (block.kind != cfg::BlockKind::Image) continue;
+        const uint8_t* data = e->document->image() + cfg::PayloadOffset(block);
+        Thumbnail& t = e->thumbnails[i];
+        const uint64_t hash = HashBytes(data, block.payloadSize);
+        if (t.made && t.hash == hash) continue;
+        gfx::FreeTexture(t.texture);
+        t = {};
+        if (plat::LoadImageFromMemory(gfx::kTextureSlot, data, block.payloadSize)) {
+            t.width = plat::ImageWidth(gfx::kTextureSlot);
+            t.height = plat::ImageHeight(gfx::kTextureSlot);
+            t.texture = gfx::MakeTexture(kNoKeyColour, 0, 1, 1);
+        }
+        t.hash = hash;
+        t.made = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));   // the preview's binding, as it was
+}
+
+void FreeThumbnails(Editor* e) {
+    for (Thumbnail& t : e->thumbnails) gfx::FreeTexture(t.texture);
+    e->thumbnails.clear();
+}
+
+// A thumbnail at most 96 x 48 pixels, the picture upright (its texture is
+// transposed: texture s runs down the picture, t across it).
+void DrawThumbnail(const Thumbnail& t) {
+    if (!t.texture || t.width <= 0 || t.height <= 0) return;
+    const float scale = std::min(96.0f / float(t.width), 48.0f / float(t.height));
+    const ImVec2 size(std::max(1.0f, float(t.width) * scale), std::max(1.0f, float(t.height) * scale));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(size);
+    ImGui::GetWindowDrawList()->AddImageQuad(
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t.texture)), at, ImVec2(at.x + size.x, at.y),
+        ImVec2(at.x + size.x, at.y + size.y), ImVec2(at.x, at.y + size.y), ImVec2(0, 0), ImVec2(0, 1), ImVec2(1, 1),
+        ImVec2(1, 0));
+}
+
+// The music slot: the module's title, channels, orders, patterns,
+// instruments and length, import by path, extract to a path, and the
+// check-music warnings.
+void MusicSection(Editor* e) {
+    SectionTitle("Music (MUSIDAT)");
+    const tool::SlotSummary& music = e->preview.music;
+    auto value = [&](const char* key) -> std::string {
+        for (const auto& [k, v] : music.json)
+            if (k == key) return v;
+        return "";
+    };
+    if (music.kind == "module") {
+        const double seconds = std::atof(value("durationSeconds").c_str());
+        ImGui::Text("title %s", value("title").c_str());
+        ImGui::TextWrapped("%s channels, %s orders (restart at %s), %s patterns, %s instruments", value("channels").c_str(),
+                    value("songLength").c_str(), value("restartPosition").c_str(), value("patterns").c_str(),
+                    value("instruments").c_str());
+        ImGui::Text("length %d:%04.1f once through, %s bytes", int(seconds) / 60, seconds - 60.0 * (int(seconds) / 60),
+                    value("bytes").c_str());
+    } else {
+        ImGui::TextWrapped("%s", music.text.c_str());
+    }
+    const int index = cfg::FindBlock("MUSIDAT");
+    ImGui::InputText("module file", e->musicPath, sizeof e->musicPath);
+    ImGui::SameLine();
+    if (ImGui::Button("Import") && e->musicPath[0]) Import(e, index, e->musicPath);
+    ImGui::InputText("extract to", e->extractPath, sizeof e->extractPath);
+    ImGui::SameLine();
+    if (ImGui::Button("Extract") && e->extractPath[0]) {
+        if (Status s = tool::ExtractFromImage(e->document->image(), "MUSIDAT", e->extractPath, e->document->opened); !s.ok())
+            Note(e, tool::Message(s), true);
+        else
+            Note(e, std::string("extracted the module to ") + e->extractPath, false);
+    }
+    if (!music.warnings.empty() &&
+        ImGui::TreeNode("music warnings", "%zu differences from trackers", music.warnings.size() - 1)) {
+        for (const std::string& warning : music.warnings) ImGui::TextWrapped("%s", warning.c_str());
+        ImGui::TreePop();
     }
 }
 
@@ -258,10 +382,15 @@ void SlotsWindow(Editor* e) {
     Place(0.64f, 0.62f, 0.36f, 0.38f);
     ImGui::Begin("Slots");
     const uint8_t* image = e->document->image();
-    if (e->summaryRevision != e->document->revision) {   // summaries (and the music check) once per edit
+    if (e->summaryRevision != e->document->revision) {   // summaries and thumbnails once per edit
         e->slots.assign(cfg::kBlockCount, {});
-        for (uint32_t i = 0; i < cfg::kBlockCount; ++i)
-            if (cfg::kBlocks[i].kind != cfg::BlockKind::Params) e->slots[i] = tool::SummariseSlot(image, int(i));
+        for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
+            const cfg::BlockKind kind = cfg::kBlocks[i].kind;
+            // The music's summary is the preview's: making one stops the player.
+            if (kind == cfg::BlockKind::Module) e->slots[i] = e->preview.music;
+            else if (kind != cfg::BlockKind::Params) e->slots[i] = tool::SummariseSlot(image, int(i));
+        }
+        UpdateThumbnails(e);
         e->summaryRevision = e->document->revision;
     }
     for (uint32_t i = 0; i < cfg::kBlockCount; ++i) {
@@ -271,8 +400,13 @@ void SlotsWindow(Editor* e) {
         ImGui::RadioButton("##drop", &e->dropSlot, int(i));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Files dropped on the window go to this slot");
         ImGui::SameLine();
+        if (block.kind == cfg::BlockKind::Image && e->thumbnails[i].texture) {
+            DrawThumbnail(e->thumbnails[i]);
+            ImGui::SameLine();
+        }
         ImGui::TextWrapped("%s  %s", block.marker, e->slots[i].text.c_str());
-        if (!e->slots[i].warnings.empty() && ImGui::TreeNode("warnings", "%zu warnings", e->slots[i].warnings.size())) {
+        if (block.kind != cfg::BlockKind::Module && !e->slots[i].warnings.empty() &&
+            ImGui::TreeNode("warnings", "%zu warnings", e->slots[i].warnings.size())) {
             for (const std::string& warning : e->slots[i].warnings) ImGui::TextWrapped("%s", warning.c_str());
             ImGui::TreePop();
         }
@@ -285,17 +419,24 @@ void SlotsWindow(Editor* e) {
     const char* const slots[2] = {"SCR1TXT", "SCR2TXT"};
     for (int k = 0; k < 2; ++k) {
         ImGui::PushID(k);
-        ImGui::Text("%s: %zu of 1033 characters", slots[k], std::strlen(e->texts[k]));
-        ImGui::InputTextMultiline("##text", e->texts[k], 1034, ImVec2(-1, 80));
+        const int index = cfg::FindBlock(slots[k]);
+        const size_t limit = cfg::kBlocks[index].payloadSize - 1;   // and its NUL
+        const size_t used = std::strlen(e->texts[k]);
+        ImGui::Text("%s: %zu/%zu characters", slots[k], used, limit);
+        ImGui::InputTextMultiline("##text", e->texts[k], limit + 1, ImVec2(-1, 80));
         if (ImGui::IsItemDeactivatedAfterEdit()) {
             const std::string text = e->texts[k];
-            const int index = cfg::FindBlock(slots[k]);
             Apply(e, std::string("text ") + slots[k], [&](uint8_t* img) {
                 return tool::PutSlot(img, index, std::vector<uint8_t>(text.begin(), text.end()), slots[k]);
             });
         }
+        // What the text as typed so far would warn about (the font's missing glyphs).
+        for (const std::string& warning :
+             tool::TextWarnings(image, slots[k], std::vector<uint8_t>(e->texts[k], e->texts[k] + used)))
+            ImGui::TextColored(kWarningColour, "%s", warning.c_str());
         ImGui::PopID();
     }
+    MusicSection(e);
     ImGui::End();
 }
 
@@ -341,9 +482,6 @@ void TransportWindow(Editor* e) {
         });
         ++e->shuffleSeed;
     }
-    if (!e->message.empty())
-        ImGui::TextColored(e->messageIsError ? ImVec4(1, 0.4f, 0.4f, 1) : ImVec4(0.8f, 0.8f, 0.5f, 1), "%s",
-                           e->message.c_str());
     ImGui::End();
 }
 
@@ -384,6 +522,40 @@ void Save(Editor* e) {
     else Note(e, "saved " + where, false);
 }
 
+// Capture: introtool render of the intro as it is now (the seed shown in
+// the transport) in a child process; the editor goes on meanwhile, and the
+// menu bar shows its progress with a Cancel button.
+void CaptureMenu(Editor* e) {
+    const bool running = e->capture.program != nullptr;
+    if (ImGui::BeginMenu("Capture", !running)) {
+        ImGui::InputText("to (.mp4, or folder/ for PNG frames and audio.wav)", e->capturePath, sizeof e->capturePath);
+        ImGui::InputFloat("seconds", &e->captureSeconds, 1.0f, 10.0f, "%.1f");
+        if (ImGui::MenuItem("Start capture") && e->capturePath[0]) {
+            if (Status s = StartCapture(*e->document, e->capturePath, e->captureSeconds, e->preview.seed, &e->capture); !s.ok())
+                Note(e, tool::Message(s), true);
+            else
+                Note(e, std::string("capturing to ") + e->capturePath, false);
+        }
+        ImGui::EndMenu();
+    }
+    if (!running) return;
+    if (!PollCapture(&e->capture)) {
+        const bool cancelled = e->capture.cancelled;
+        const Status s = FinishCapture(&e->capture);
+        if (cancelled) Note(e, "capture cancelled", false);
+        else if (!s.ok()) Note(e, tool::Message(s), true);
+        else if (const auto warnings = CaptureWarnings(e->capture); !warnings.empty())
+            Note(e, "captured " + e->capture.out + "; warning: " + warnings.back(), false);
+        else Note(e, "captured " + e->capture.out, false);
+        return;
+    }
+    const CaptureJob& job = e->capture;
+    char label[64];
+    std::snprintf(label, sizeof label, "capture %d/%d frames", job.framesDone, job.framesTotal);
+    ImGui::ProgressBar(job.framesTotal ? float(job.framesDone) / float(job.framesTotal) : 0.0f, ImVec2(260, 0), label);
+    if (ImGui::SmallButton("Cancel")) CancelCapture(&e->capture);
+}
+
 void FileMenu(Editor* e) {
     if (!ImGui::BeginMainMenuBar()) return;
     if (ImGui::BeginMenu("File")) {
@@ -400,12 +572,37 @@ void FileMenu(Editor* e) {
         if (ImGui::MenuItem("Quit", "Ctrl+Q")) e->quitAsked = true;
         ImGui::EndMenu();
     }
+    CaptureMenu(e);
     if (ImGui::BeginMenu("Edit")) {
         if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !e->document->undo.empty())) UndoRedo(e, true);
         if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !e->document->redo.empty())) UndoRedo(e, false);
         ImGui::EndMenu();
     }
+    // The status line: the last refusal or warning, in full in its tooltip.
+    if (!e->message.empty()) {
+        ImGui::TextColored(e->messageIsError ? kErrorColour : kWarningColour, "%s", e->message.c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e->message.c_str());
+    }
     ImGui::EndMainMenuBar();
+}
+
+// A refusal in a popup until OK: what was refused changed nothing.
+void ErrorPopup(Editor* e) {
+    if (e->errorToShow) {
+        e->errorToShow = false;
+        ImGui::OpenPopup("Refused");
+    }
+    ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Appearing);
+    if (ImGui::BeginPopupModal("Refused", nullptr)) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
+        ImGui::TextWrapped("%s", e->message.c_str());
+        ImGui::PopStyleColor();
+        ImGui::TextDisabled("Nothing was changed.");
+        if (ImGui::Button("OK") || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) ||
+            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)))
+            ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
 }
 
 // Ctrl+Z undo, Ctrl+Shift+Z redo, Ctrl+S save, Ctrl+Q quit; a text being
@@ -447,12 +644,18 @@ void UpdateTitle(Editor* e, int* shownRevision, bool* shownDirty) {
 
 }  // namespace
 
-int RunEditor(Document* document, const std::string& base, uint32_t seed, EditorBench* bench) {
+int RunEditor(Document* document, const std::string& base, uint32_t seed, const std::string& testDrop,
+              EditorBench* bench) {
     if (!plat::OpenWindow("studio", 1280, 800, plat::WindowKind::Resizable))
         return tool::Report(tool::Fail(tool::Error::RenderFailed, document->opened, "no OpenGL window"));
     Editor e;
     e.document = document;
     e.base = base;
+    for (uint32_t i = 0; i < cfg::kBlockCount; ++i)
+        if (cfg::kBlocks[i].kind != cfg::BlockKind::Params) {
+            e.dropSlot = int(i);
+            break;
+        }
     e.preview.seed = seed;
     if (!StartPreview(&e.preview, document, true, true) || !InitUiBackend()) {
         plat::CloseWindow();
@@ -466,6 +669,7 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed, Editor
     std::vector<std::string> dropped;
     std::vector<Shortcut> shortcuts;
     uint32_t lastUi = plat::TickCount() - kUiPeriodMs;
+    int frames = 0;      // UI frames drawn
     int importAt = -1;   // bench: the intro frame the picture was imported after
     while (!e.quit) {
         if (!PumpUiEvents(&dropped, &shortcuts)) e.quitAsked = true;
@@ -490,6 +694,7 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed, Editor
             SlotsWindow(&e);
             TransportWindow(&e);
         }
+        ErrorPopup(&e);
         QuitQuestion(&e);
         EndUiFrame();
         UpdateTitle(&e, &shownRevision, &shownDirty);
@@ -508,8 +713,14 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed, Editor
             }
             if (int(bench->introMs.size()) >= bench->frames) e.quit = true;
         }
+        if (!testDrop.empty() && frames++ == 1) PushDroppedFile(testDrop);
+    }
+    if (e.capture.program) {
+        CancelCapture(&e.capture);
+        FinishCapture(&e.capture);
     }
     tool::SetWarningSink(nullptr, nullptr);
+    FreeThumbnails(&e);
     ShutdownUiBackend();
     StopPreview(&e.preview);
     plat::CloseWindow();

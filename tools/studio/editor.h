@@ -27,7 +27,10 @@ struct EditorBench {
 
 // Runs the editor on the document until the window is closed (the runtime
 // started). `base` is the default executable for saving a folder's intro.
+// `testDrop`, when given, is dropped on the window after start-up (through
+// the window system's event queue, as a person's drop), for tests.
 // Returns the exit code. With `bench`, runs its timed session instead.
-int RunEditor(Document* document, const std::string& base, uint32_t seed, EditorBench* bench = nullptr);
+int RunEditor(Document* document, const std::string& base, uint32_t seed, const std::string& testDrop,
+              EditorBench* bench = nullptr);
 
 }  // namespace studio

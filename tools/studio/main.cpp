@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
         ->group("");
     app.add_option("--bench-picture", bench.picture, "benchmark: the 128 x 128 picture imported into LOG1IMG halfway")
         ->group("");
+    std::string testDrop;
+    app.add_option("--test-drop", testDrop, "drop this file on the window after start-up (for tests)")->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -99,10 +101,10 @@ int main(int argc, char** argv) {
         }
         if (in != stdin) std::fclose(in);
     } else if (bench.frames > 0) {
-        code = studio::RunEditor(&document, base, seed, &bench);
+        code = studio::RunEditor(&document, base, seed, "", &bench);
         if (code == 0) code = PrintBench(bench, file);
     } else {
-        code = studio::RunEditor(&document, base, seed);
+        code = studio::RunEditor(&document, base, seed, testDrop);
     }
     plat::StopRuntime();
     return code;

@@ -31,6 +31,12 @@ void StartMusic(PreviewState* p) {
     if (p->musicPlaying && p->paused) xm::PauseModule();
 }
 
+void SummariseMusic(PreviewState* p) {
+    xm::StopModule();
+    p->musicPlaying = false;
+    p->music = tool::SummariseSlot(p->document->image(), cfg::FindBlock("MUSIDAT"));
+}
+
 // Whether a field change of block `marker` needs its set-up again: the
 // set-ups read the starfield's variant and count, the bobs' variant and
 // every font field.
@@ -61,6 +67,7 @@ bool StartPreview(PreviewState* p, Document* document, bool intoTarget, bool mus
     drv::StartHostedIntro(options);
     p->shown = drv::State().settings;
     gfx::BindFrameTarget(nullptr);
+    SummariseMusic(p);
     if (music) StartMusic(p);
     return true;
 }
@@ -95,7 +102,9 @@ void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
             continue;
         }
         if (std::strcmp(block.marker, "MUSIDAT") == 0) {
-            if (p->musicPlaying || settings.music.on) StartMusic(p);
+            const bool playing = p->musicPlaying;
+            SummariseMusic(p);
+            if (playing || settings.music.on) StartMusic(p);
             continue;
         }
         for (const drv::EffectEntry& entry : drv::kEffects)
@@ -103,6 +112,12 @@ void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
                 if (std::strcmp(*slot, block.marker) == 0) RedoSetUp(p, entry);
     }
     gfx::BindFrameTarget(nullptr);
+}
+
+void ResumeMusicAfterCheck(PreviewState* p, uint32_t position) {
+    if (!p->musicPlaying) return;
+    StartMusic(p);
+    if (position >> 16) xm::JumpToOrder(uint16_t(position >> 16));
 }
 
 void RestartPreview(PreviewState* p) {

@@ -11,6 +11,7 @@
 
 #include "driver/config.h"
 #include "render/target.h"
+#include "tools/introtool/slot_check.h"
 #include "tools/studio/document.h"
 
 namespace studio {
@@ -24,6 +25,10 @@ struct PreviewState {
     bool musicPlaying = false;    // the module player runs
     bool nullOutput = false;      // no sound device: the music plays silently
     cfg::IntroSettings shown{};   // the settings the effects were set up with
+    // The music slot's summary (title, channels, orders, length, the
+    // check-music warnings), made when the slot changes and before the music
+    // starts: making it renders the song offline, which stops the player.
+    tool::SlotSummary music;
 };
 
 // Brings the intro up for the document (the runtime started, the window's
@@ -37,6 +42,11 @@ void StopPreview(PreviewState* preview);
 // off, or whose picture, text or set-up fields changed, has its set-up done
 // again; new music restarts the music.
 void ApplyImageChange(PreviewState* preview, size_t offset, size_t length);
+
+// After a refused module import, whose check loaded the module into the
+// player and so stopped the music: the music starts again at the order of
+// `position` (row + order x 65,536, as xm::GetPosition gave it before).
+void ResumeMusicAfterCheck(PreviewState* preview, uint32_t position);
 
 // Frame 0, order 0, the same seed: every effect and the music from the start.
 void RestartPreview(PreviewState* preview);

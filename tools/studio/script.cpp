@@ -1,14 +1,17 @@
 // Scripted studio sessions.
 #include "tools/studio/script.h"
 
+#include <chrono>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "driver/config_layout.h"
 #include "tools/common/numbers.h"
 #include "tools/gallery/png_writer.h"
 #include "tools/introtool/edits.h"
+#include "tools/studio/capture.h"
 
 namespace studio {
 
@@ -116,6 +119,20 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
     if (word == "export") {
         if (args.size() != 1) return usage("export FOLDER");
         return ExportFolder(p->document, args[0]);
+    }
+    if (word == "extract") {
+        if (args.size() != 2) return usage("extract SLOT FILE");
+        return tool::ExtractFromImage(p->document->image(), args[0], args[1], p->document->opened);
+    }
+    if (word == "capture") {
+        double seconds = 0;
+        if (args.size() != 2 || !tool::ParseDecimal(args[1], &seconds)) return usage("capture OUT SECONDS");
+        CaptureJob job;
+        if (Status s = StartCapture(*p->document, args[0], seconds, p->seed, &job); !s.ok()) return s;
+        while (PollCapture(&job)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const Status status = FinishCapture(&job);
+        for (const std::string& warning : CaptureWarnings(job)) std::fprintf(stderr, "studio: warning: %s\n", warning.c_str());
+        return status;
     }
     if (word == "quit") {
         *quit = true;

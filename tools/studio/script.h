@@ -12,11 +12,15 @@
 //   screenshot FILE.png         the last frame, 800 x 600
 //   save FILE [BASE]            the intro as an executable (over BASE when given)
 //   export FOLDER               the editable folder
+//   extract SLOT FILE           a slot's content, as introtool extract writes it
+//   capture OUT SECONDS         introtool render of the intro as it is now, from
+//                               the seed: an .mp4, or a folder of PNG frames and a WAV
 //   quit                        ends the script
 //
 // Blank lines and lines starting with # are skipped. Each command prints one
 // line on standard output ("ok: COMMAND"); a refused command prints
-// introtool's one-line error on standard error and changes nothing.
+// introtool's one-line error on standard error and changes nothing (a
+// capture that fails gives introtool's own error and exit code).
 #pragma once
 
 #include <cstdio>

@@ -26,6 +26,10 @@ constexpr char kFullViewKey = 0;
 // Ctrl+letter presses to `shortcuts` (every press counts, however short).
 bool PumpUiEvents(std::vector<std::string>* dropped, std::vector<Shortcut>* shortcuts);
 
+// Puts a drop of `file` on the window into the event queue, as the window
+// system does when a file is dropped (tests; xdotool cannot drop files).
+void PushDroppedFile(const std::string& file);
+
 // A UI frame: NewFrame ... Render, then the draw data into the window
 // (the OpenGL state the intro's frames rely on is kept) and the flip. Only
 // what changed since the last frame is drawn again; the rest is kept.

@@ -192,6 +192,14 @@ bool PumpUiEvents(std::vector<std::string>* dropped, std::vector<Shortcut>* shor
     return open;
 }
 
+void PushDroppedFile(const std::string& file) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(file.c_str());   // freed by PumpUiEvents
+    event.drop.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(plat::NativeWindow()));
+    if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+}
+
 void BeginUiFrame() {
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Scripted studio sessions against introtool: the preview's frames are
-# introtool render's frames for the same edits, seed and frame; saving gives
-# introtool set's bytes; undoing every edit gives the original bytes; refused
-# commands and files change nothing and give introtool's exit codes.
+# introtool render's frames for the same edits, seed and frame, and so are
+# the frames of the studio's own capture; saving gives introtool set's
+# bytes; undoing every edit gives the original bytes; refused commands and
+# files change nothing and give introtool's exit codes.
 source "$(dirname "$0")/../../e2e/lib.sh"
 export SDL_VIDEODRIVER=offscreen
 S=${STUDIO:?} T=${INTROTOOL:?} I=${INTRO:?}
@@ -26,9 +27,10 @@ restart
 advance 40
 screenshot after.png
 save edited
+capture captured/ 0.6
 SCRIPT
 studio "$I" --script edits.txt || fail "the session failed: $(cat err.txt)"
-[[ $(grep -c '^ok: ' out.txt) == 11 ]] || fail "not one ok line per command: $(cat out.txt)"
+[[ $(grep -c '^ok: ' out.txt) == 12 ]] || fail "not one ok line per command: $(cat out.txt)"
 "$T" set "$I" STARDAT.mode=9 SBOBDAT.mode=13 MIRRDAT.on=0 -o viaset 2>/dev/null
 "$T" import viaset SCR2TXT text.txt -o viaset 2>/dev/null
 cmp -s edited viaset || fail "the studio's save differs from introtool set and import"
@@ -37,6 +39,12 @@ cmp -s edited viaset || fail "the studio's save differs from introtool set and i
 [[ $(compare -metric AE frames/frame_00040.png after.png null: 2>&1) == 0 ]] ||
     fail "the preview's frame 40 is not introtool render's frame 40"
 [[ $(compare -metric AE before.png after.png null: 2>&1) != 0 ]] || fail "the edits did not change the frame"
+# The studio's capture is introtool render of the intro as edited, from the
+# session's seed; its private copy of the intro is gone.
+[[ $(compare -metric AE captured/frame_00040.png after.png null: 2>&1) == 0 ]] ||
+    fail "the studio's captured frame 40 is not the preview's frame 40"
+[[ -s captured/audio.wav ]] || fail "the studio's capture has no audio.wav"
+! compgen -G 'studio-capture.partial-*' >/dev/null || fail "the capture left its private folder: $(ls)"
 
 # Undo back to the start gives the original bytes; redo gives them back.
 cat >undo.txt <<SCRIPT
@@ -69,6 +77,9 @@ cases=(
   "set STARDAT.mode=nine|9|wrong type"
   "toggle NOBLOCK|7|unknown block"
   "jump 3|2|unknown command"
+  "extract SBOBDAT out.bin|7|not a slot"
+  "capture short.mp4 0|2|--seconds must be above 0"
+  "capture nowhere/short.mp4 0.1|12|cannot write"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r command code text <<<"$c"
@@ -80,10 +91,13 @@ for c in "${cases[@]}"; do
     cmp -s after "$I" || fail "'$command' changed the intro"
 done
 
-# A folder opens over the base executable and saves back to an executable.
+# A folder opens over the base executable and saves back to an executable;
 "$T" export "$I" exported >/dev/null 2>&1
-printf 'set STARDAT.mode=3\nsave fromfolder\n' >folder.txt
+# Its music extracts as introtool extract writes it.
+printf 'set STARDAT.mode=3\nsave fromfolder\nextract MUSIDAT music.xm\n' >folder.txt
 studio exported --base "$I" --script folder.txt || fail "folder session: $(cat err.txt)"
 "$T" set "$I" STARDAT.mode=3 -o mode3 2>/dev/null
 cmp -s fromfolder mode3 || fail "an exported folder does not save as introtool set"
+"$T" extract "$I" MUSIDAT viatool.xm 2>/dev/null
+cmp -s music.xm viatool.xm || fail "the studio's extract differs from introtool extract"
 echo "studio scripted sessions: all checks passed"
