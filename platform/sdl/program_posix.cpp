@@ -30,6 +30,18 @@ bool FindProgram(const char* name) {
     return false;
 }
 
+namespace {
+
+// The argument list posix_spawn takes: pointers into `copies`, then a null.
+std::vector<char*> ArgumentVector(std::vector<std::string>* copies) {
+    std::vector<char*> argv;
+    for (std::string& a : *copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
 struct PipedProgram {
     pid_t pid;
     int input;   // write end of the pipe to its standard input
@@ -40,9 +52,7 @@ PipedProgram* StartPipedProgram(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     std::vector<std::string> copies = args;
-    std::vector<char*> argv;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(&copies);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
@@ -94,9 +104,7 @@ WatchedProgram* StartWatchedProgram(const std::vector<std::string>& args) {
     // dup2 below gives the child a plain descriptor 2.
     if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
     std::vector<std::string> copies = args;
-    std::vector<char*> argv;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(&copies);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
