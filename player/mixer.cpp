@@ -164,19 +164,22 @@ __attribute__((target("avx2"))) inline PairWindow MakeWindow(int64_t delta, int6
     return w;
 }
 
-// Whole 8-frame blocks from p whose windows lie within the sample's
-// readable words (0 ... length + kGuardSamples - 1), at most `blocks`.
-inline uint32_t WindowBlocks(int64_t p, int64_t delta, uint32_t length, uint32_t blocks) {
+// Whole blocks of `frames` frames from p whose windows (`back` samples
+// below index0 going backward, `reach` samples read from the window start)
+// lie within the sample's readable words (0 ... length + kGuardSamples - 1),
+// at most `blocks`.
+inline uint32_t WindowBlocks(int64_t p, int64_t delta, uint32_t length, uint32_t blocks, int32_t frames = 8,
+                             int32_t back = kWindowBack, int32_t reach = kWindowReach) {
     if (blocks == 0 || delta == 0 || delta > kWindowMaxStep || delta < -kWindowMaxStep) return 0;
-    int64_t stride = 8 * (delta < 0 ? -delta : delta);
+    int64_t stride = frames * (delta < 0 ? -delta : delta);
     int64_t last;   // blocks whose start lies before this point (forward) or at or after it (backward)
     if (delta > 0) {
-        last = (int64_t(length) + kGuardSamples - kWindowReach + 1) << kStepFracBits;
+        last = (int64_t(length) + kGuardSamples - reach + 1) << kStepFracBits;
         if (p >= last) return 0;
         return uint32_t(std::min<uint64_t>(blocks, uint64_t(last - 1 - p) / uint64_t(stride) + 1));
     }
-    last = int64_t(kWindowBack) << kStepFracBits;
-    if (p < last || (p >> kStepFracBits) - kWindowBack + kWindowReach > int64_t(length) + kGuardSamples) return 0;
+    last = int64_t(back) << kStepFracBits;
+    if (p < last || (p >> kStepFracBits) - back + reach > int64_t(length) + kGuardSamples) return 0;
     return uint32_t(std::min<uint64_t>(blocks, uint64_t(p - last) / uint64_t(stride) + 1));
 }
 
@@ -257,6 +260,87 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, ui
     pos = p;
 }
 
+#if !defined(_WIN32)
+// Sixteen frames at a time with AVX-512 (F, BW and DQ). The same window as
+// above, twice as wide: frame k = 0 ... 15 lies at offset r = 0 ... 31 in a
+// window that starts at index0 forward and at index0 - 30 backward, and its
+// pair is the 16-bit words r and r + 1 of the 33 that are read, picked by
+// one two-register word permutation whose indices are the pairs (r, r + 1).
+// The lane order 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15 lets
+// the interleaving of each 128-bit lane give frames 0 ... 7 and 8 ... 15 in
+// order. (Not on Windows, where GCC does not keep the stack 64-byte aligned
+// for spilled 512-bit registers.)
+constexpr int32_t kWideBack = 30;    // window start below index0 going backward
+constexpr int32_t kWideReach = 33;   // samples from the window start that are read
+
+// One vector of the 32-bit halves a (low) and b (high).
+__attribute__((target("avx512f,avx512bw,avx512dq"))) inline __m512i Join(__m256i a, __m256i b) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512dq"))) inline __m512i InterpolateWide(__m512i pair, __m512i fraction) {
+    const __m512i scaled = _mm512_set1_epi32(1 << kInterpBits);   // halves (32, 0)
+    const __m512i difference = _mm512_set1_epi32(0x0001FFFF);     // halves (-1, 1)
+    __m512i base = _mm512_madd_epi16(pair, scaled);
+    __m512i d = _mm512_madd_epi16(pair, difference);
+    __m512i g = _mm512_srli_epi32(fraction, kFracHalfShift);
+    __m512i even = _mm512_srli_epi64(_mm512_mul_epi32(d, g), kInterpShift);
+    __m512i odd = _mm512_mul_epi32(_mm512_srli_epi64(d, 32), _mm512_srli_epi64(g, 32));
+    __m512i t = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32 - kInterpShift));
+    return _mm512_add_epi32(base, t);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512dq"))) void RenderSteadyRunAvx512(const int16_t* data, uint32_t length,
+                                                                       int64_t& pos, int64_t delta, int32_t* out,
+                                                                       uint32_t run, int32_t leftTarget,
+                                                                       int32_t rightTarget) {
+    uint32_t i = 0;
+    int64_t p = pos;
+    uint32_t windowed = WindowBlocks(p, delta, length, run / 16, 16, kWideBack, kWideReach);
+    if (windowed != 0) {
+        // Per lane: K, the low word of k delta, and the permutation indices
+        // (r, r + 1) of its pair when fraction0 + K carries (r = H + 1, plus
+        // kWideBack backward) and when it does not (r = H, plus kWideBack).
+        int32_t back = delta < 0 ? kWideBack : 0;
+        const __m512i step = _mm512_set1_epi64(delta);
+        __m512i near = _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), step);
+        __m512i far = _mm512_mullo_epi64(_mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), step);
+        const __m512i lows = Join(_mm512_cvtepi64_epi32(near), _mm512_cvtepi64_epi32(far));
+        __m512i r = _mm512_add_epi32(Join(_mm512_cvtepi64_epi32(_mm512_srai_epi64(near, 32)),
+                                          _mm512_cvtepi64_epi32(_mm512_srai_epi64(far, 32))),
+                                     _mm512_set1_epi32(1 + back));
+        const __m512i withCarry = _mm512_add_epi32(_mm512_add_epi32(r, _mm512_slli_epi32(r, 16)),
+                                                   _mm512_set1_epi32(1 << 16));
+        const __m512i withoutCarry = _mm512_sub_epi32(withCarry, _mm512_set1_epi32(0x10001));
+        const __m512i advance = _mm512_set1_epi32(int32_t(uint32_t(16 * delta)));
+        const __m512i leftVolume = _mm512_set1_epi32(leftTarget), rightVolume = _mm512_set1_epi32(rightTarget);
+        __m512i fraction = _mm512_add_epi32(_mm512_set1_epi32(int32_t(uint32_t(p))), lows);
+        for (uint32_t b = 0; b < windowed; ++b, i += 16, p += 16 * delta) {
+            __mmask16 noCarry = _mm512_cmpge_epu32_mask(fraction, lows);
+            __m512i index = _mm512_mask_blend_epi32(noCarry, withCarry, withoutCarry);
+            const int16_t* window = data + ((p >> kStepFracBits) - back);
+            __m512i first = _mm512_loadu_si512(window);
+            __m512i last = _mm512_maskz_loadu_epi16(1, window + 32);
+            __m512i a = InterpolateWide(_mm512_permutex2var_epi16(first, index, last), fraction);
+            fraction = _mm512_add_epi32(fraction, advance);
+            __m512i left = _mm512_mullo_epi32(a, leftVolume);
+            __m512i right = _mm512_mullo_epi32(a, rightVolume);
+            int32_t* sums = out + 2 * i;
+            _mm512_storeu_si512(sums, _mm512_add_epi32(_mm512_loadu_si512(sums), _mm512_unpacklo_epi32(left, right)));
+            _mm512_storeu_si512(sums + 16,
+                                _mm512_add_epi32(_mm512_loadu_si512(sums + 16), _mm512_unpackhi_epi32(left, right)));
+        }
+    }
+    RenderSteadyRunAvx2(data, length, p, delta, out + 2 * i, run - i, leftTarget, rightTarget);
+    pos = p;
+}
+
+const bool kHaveAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                         __builtin_cpu_supports("avx512dq");
+#else
+const bool kHaveAvx512 = false;
+#endif
+
 // Contributions of eight frames of a ramp: P = a v in 64 bits for both
 // sides, ((P >> 5) + 1 when P < 0) >> 1. The low 32 bits of the result are
 // bits 1 ... 32 of (P >> 5) + (P < 0), which a logical shift gives as well
@@ -314,11 +398,13 @@ __attribute__((target("avx2"))) void RenderRunAvx2(const int16_t* data, uint32_t
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #else
 const bool kHaveAvx2 = false;
+const bool kHaveAvx512 = false;
 #endif
 
 }  // namespace
 
 bool gUseAvx2 = kHaveAvx2;
+bool gUseAvx512 = kHaveAvx2 && kHaveAvx512;
 
 namespace {
 
@@ -332,6 +418,10 @@ inline void RenderRampRun(const int16_t* data, uint32_t length, int64_t& pos, in
 
 inline void RenderSteadyRun(const int16_t* data, uint32_t length, int64_t& pos, int64_t delta, int32_t* out,
                             uint32_t run, int32_t leftTarget, int32_t rightTarget) {
+#if defined(__x86_64__) && !defined(_WIN32)
+    if (gUseAvx512 && gUseAvx2)
+        return RenderSteadyRunAvx512(data, length, pos, delta, out, run, leftTarget, rightTarget);
+#endif
 #if defined(__x86_64__)
     if (gUseAvx2) return RenderSteadyRunAvx2(data, length, pos, delta, out, run, leftTarget, rightTarget);
 #endif

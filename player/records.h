@@ -281,6 +281,11 @@ void MixVoices(int32_t* mix, int32_t frames);
 // which give the same results.
 extern bool gUseAvx2;
 
+// Whether the mixer's steady runs take their 16-frame AVX-512 loop (where
+// gUseAvx2 is set too): true when the processor has AVX-512 F, BW and DQ, except
+// on Windows. Tests clear it to check the 8-frame loops.
+extern bool gUseAvx512;
+
 // The 16-bit conversion of one block sum (player.cpp): |sum| / 8,160 with
 // halves rounded up, at most 32,767, times gain / 32,768, sign restored (so
 // never below -32,767); adds the magnitude to *levelSum.
