@@ -268,10 +268,14 @@ __attribute__((target("avx2"))) void RenderSteadyRunAvx2(const int16_t* data, ui
 // one two-register word permutation whose indices are the pairs (r, r + 1).
 // The lane order 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15 lets
 // the interleaving of each 128-bit lane give frames 0 ... 7 and 8 ... 15 in
-// order. (Not on Windows, where GCC does not keep the stack 64-byte aligned
-// for spilled 512-bit registers.)
-constexpr int32_t kWideBack = 30;    // window start below index0 going backward
-constexpr int32_t kWideReach = 33;   // samples from the window start that are read
+// order. Masked loads stop the window at the sample's last readable word
+// (length + kGuardSamples - 1), which a frame of the run never passes, and
+// masked loads and stores take the last frames of a run that are fewer than
+// sixteen; so a run needs no per-frame loads and no scalar tail, except
+// going backward within 30 samples of the first (the window would start
+// before it). (Not on Windows, where GCC does not keep the stack 64-byte
+// aligned for spilled 512-bit registers.)
+constexpr int32_t kWideBack = 30;   // window start below index0 going backward
 
 // One vector of the 32-bit halves a (low) and b (high).
 __attribute__((target("avx512f,avx512bw,avx512dq"))) inline __m512i Join(__m256i a, __m256i b) {
@@ -290,46 +294,104 @@ __attribute__((target("avx512f,avx512bw,avx512dq"))) inline __m512i InterpolateW
     return _mm512_add_epi32(base, t);
 }
 
+// The lane constants of a run and the state that advances by blocks.
+struct WideWindow {
+    __m512i lows;           // K, the low word of k delta, of each lane's frame k
+    __m512i withCarry;      // permutation indices (r, r + 1) when fraction0 + K carries
+    __m512i withoutCarry;   // and when it does not (one less)
+    __m512i advance;        // low word of 16 delta
+    __m512i leftVolume, rightVolume;
+    __m512i fraction;       // of each lane's frame in the current block
+    const int16_t* data;
+    int64_t readable;       // words readable from index 0 of the sample, less back
+    int32_t back;           // 0 forward, kWideBack backward
+};
+
+// Adds the block at p to its sums. Masked: `frames` (1 ... 16) frames, and
+// the window cut at the last readable word; otherwise 16 frames from a
+// window known to be readable.
+template <bool kMasked>
+__attribute__((target("avx512f,avx512bw,avx512dq"))) inline void RenderWideBlock(WideWindow& w, int64_t p,
+                                                                                 int32_t* sums, uint32_t frames) {
+    __mmask16 noCarry = _mm512_cmpge_epu32_mask(w.fraction, w.lows);
+    __m512i index = _mm512_mask_blend_epi32(noCarry, w.withCarry, w.withoutCarry);
+    int64_t start = (p >> kStepFracBits) - w.back;
+    const int16_t* window = w.data + start;
+    __m512i first, last;
+    if (kMasked) {
+        int64_t readable = w.readable - (p >> kStepFracBits);   // at least 1
+        first = _mm512_maskz_loadu_epi16(readable >= 32 ? ~__mmask32(0) : (__mmask32(1) << readable) - 1, window);
+        last = _mm512_maskz_loadu_epi16(readable > 32 ? 1 : 0, window + 32);
+    } else {
+        first = _mm512_loadu_si512(window);
+        last = _mm512_maskz_loadu_epi16(1, window + 32);
+    }
+    __m512i a = InterpolateWide(_mm512_permutex2var_epi16(first, index, last), w.fraction);
+    w.fraction = _mm512_add_epi32(w.fraction, w.advance);
+    __m512i left = _mm512_mullo_epi32(a, w.leftVolume);
+    __m512i right = _mm512_mullo_epi32(a, w.rightVolume);
+    __m512i low = _mm512_unpacklo_epi32(left, right), high = _mm512_unpackhi_epi32(left, right);
+    if (kMasked) {
+        // Sums of frames 0 ... 7, then 8 ... 15, two per frame.
+        __mmask16 lowSums = __mmask16((1u << (2 * std::min<uint32_t>(frames, 8))) - 1);
+        __mmask16 highSums = __mmask16((1u << (2 * (frames > 8 ? frames - 8 : 0))) - 1);
+        _mm512_mask_storeu_epi32(sums, lowSums, _mm512_add_epi32(_mm512_maskz_loadu_epi32(lowSums, sums), low));
+        _mm512_mask_storeu_epi32(sums + 16, highSums,
+                                 _mm512_add_epi32(_mm512_maskz_loadu_epi32(highSums, sums + 16), high));
+    } else {
+        _mm512_storeu_si512(sums, _mm512_add_epi32(_mm512_loadu_si512(sums), low));
+        _mm512_storeu_si512(sums + 16, _mm512_add_epi32(_mm512_loadu_si512(sums + 16), high));
+    }
+}
+
 __attribute__((target("avx512f,avx512bw,avx512dq"))) void RenderSteadyRunAvx512(const int16_t* data, uint32_t length,
                                                                        int64_t& pos, int64_t delta, int32_t* out,
                                                                        uint32_t run, int32_t leftTarget,
                                                                        int32_t rightTarget) {
-    uint32_t i = 0;
+    if (run == 0 || delta == 0 || delta > kWindowMaxStep || delta < -kWindowMaxStep)
+        return RenderSteadyRunAvx2(data, length, pos, delta, out, run, leftTarget, rightTarget);
+    WideWindow w;
+    w.data = data;
+    w.back = delta < 0 ? kWideBack : 0;
+    w.readable = int64_t(length) + kGuardSamples + w.back;
     int64_t p = pos;
-    uint32_t windowed = WindowBlocks(p, delta, length, run / 16, 16, kWideBack, kWideReach);
-    if (windowed != 0) {
-        // Per lane: K, the low word of k delta, and the permutation indices
-        // (r, r + 1) of its pair when fraction0 + K carries (r = H + 1, plus
-        // kWideBack backward) and when it does not (r = H, plus kWideBack).
-        int32_t back = delta < 0 ? kWideBack : 0;
-        const __m512i step = _mm512_set1_epi64(delta);
-        __m512i near = _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), step);
-        __m512i far = _mm512_mullo_epi64(_mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), step);
-        const __m512i lows = Join(_mm512_cvtepi64_epi32(near), _mm512_cvtepi64_epi32(far));
-        __m512i r = _mm512_add_epi32(Join(_mm512_cvtepi64_epi32(_mm512_srai_epi64(near, 32)),
-                                          _mm512_cvtepi64_epi32(_mm512_srai_epi64(far, 32))),
-                                     _mm512_set1_epi32(1 + back));
-        const __m512i withCarry = _mm512_add_epi32(_mm512_add_epi32(r, _mm512_slli_epi32(r, 16)),
-                                                   _mm512_set1_epi32(1 << 16));
-        const __m512i withoutCarry = _mm512_sub_epi32(withCarry, _mm512_set1_epi32(0x10001));
-        const __m512i advance = _mm512_set1_epi32(int32_t(uint32_t(16 * delta)));
-        const __m512i leftVolume = _mm512_set1_epi32(leftTarget), rightVolume = _mm512_set1_epi32(rightTarget);
-        __m512i fraction = _mm512_add_epi32(_mm512_set1_epi32(int32_t(uint32_t(p))), lows);
-        for (uint32_t b = 0; b < windowed; ++b, i += 16, p += 16 * delta) {
-            __mmask16 noCarry = _mm512_cmpge_epu32_mask(fraction, lows);
-            __m512i index = _mm512_mask_blend_epi32(noCarry, withCarry, withoutCarry);
-            const int16_t* window = data + ((p >> kStepFracBits) - back);
-            __m512i first = _mm512_loadu_si512(window);
-            __m512i last = _mm512_maskz_loadu_epi16(1, window + 32);
-            __m512i a = InterpolateWide(_mm512_permutex2var_epi16(first, index, last), fraction);
-            fraction = _mm512_add_epi32(fraction, advance);
-            __m512i left = _mm512_mullo_epi32(a, leftVolume);
-            __m512i right = _mm512_mullo_epi32(a, rightVolume);
-            int32_t* sums = out + 2 * i;
-            _mm512_storeu_si512(sums, _mm512_add_epi32(_mm512_loadu_si512(sums), _mm512_unpacklo_epi32(left, right)));
-            _mm512_storeu_si512(sums + 16,
-                                _mm512_add_epi32(_mm512_loadu_si512(sums + 16), _mm512_unpackhi_epi32(left, right)));
-        }
+    uint32_t blocks = (run + 15) / 16, unmasked;   // the last block may be partial
+    int64_t stride = 16 * (delta < 0 ? -delta : delta);
+    if (delta > 0) {
+        // Blocks whose 33 words are readable: index0 + 32 < length + kGuardSamples.
+        int64_t end = (int64_t(length) + kGuardSamples - 32) << kStepFracBits;
+        unmasked = p >= end ? 0 : uint32_t(std::min<uint64_t>(run / 16, uint64_t(end - 1 - p) / uint64_t(stride) + 1));
+    } else {
+        // Blocks whose window starts at or after the first sample.
+        int64_t first = int64_t(kWideBack) << kStepFracBits;
+        blocks = p < first ? 0 : uint32_t(std::min<uint64_t>(blocks, uint64_t(p - first) / uint64_t(stride) + 1));
+        unmasked = 0;
+    }
+    if (blocks == 0) return RenderSteadyRunAvx2(data, length, pos, delta, out, run, leftTarget, rightTarget);
+
+    // Per lane: K and the indices of its pair, r = H + 1 (plus kWideBack
+    // backward) when fraction0 + K carries and H when it does not.
+    const __m512i step = _mm512_set1_epi64(delta);
+    __m512i near = _mm512_mullo_epi64(_mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), step);
+    __m512i far = _mm512_mullo_epi64(_mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), step);
+    w.lows = Join(_mm512_cvtepi64_epi32(near), _mm512_cvtepi64_epi32(far));
+    __m512i r = _mm512_add_epi32(
+        Join(_mm512_cvtepi64_epi32(_mm512_srai_epi64(near, 32)), _mm512_cvtepi64_epi32(_mm512_srai_epi64(far, 32))),
+        _mm512_set1_epi32(1 + w.back));
+    w.withCarry = _mm512_add_epi32(_mm512_add_epi32(r, _mm512_slli_epi32(r, 16)), _mm512_set1_epi32(1 << 16));
+    w.withoutCarry = _mm512_sub_epi32(w.withCarry, _mm512_set1_epi32(0x10001));
+    w.advance = _mm512_set1_epi32(int32_t(uint32_t(16 * delta)));
+    w.leftVolume = _mm512_set1_epi32(leftTarget);
+    w.rightVolume = _mm512_set1_epi32(rightTarget);
+    w.fraction = _mm512_add_epi32(_mm512_set1_epi32(int32_t(uint32_t(p))), w.lows);
+
+    uint32_t i = 0;
+    for (uint32_t b = 0; b < unmasked; ++b, i += 16, p += 16 * delta) RenderWideBlock<false>(w, p, out + 2 * i, 16);
+    for (uint32_t b = unmasked; b < blocks; ++b) {
+        uint32_t frames = std::min<uint32_t>(16, run - i);
+        RenderWideBlock<true>(w, p, out + 2 * i, frames);
+        i += frames;
+        p += int64_t(frames) * delta;
     }
     RenderSteadyRunAvx2(data, length, p, delta, out + 2 * i, run - i, leftTarget, rightTarget);
     pos = p;
