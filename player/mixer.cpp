@@ -331,14 +331,19 @@ __attribute__((target("avx2"))) void RenderRunAvx2(const int16_t* data, uint32_t
 // one two-register word permutation whose indices are the pairs (r, r + 1).
 // The lane order 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15 lets
 // the interleaving of each 128-bit lane give frames 0 ... 7 and 8 ... 15 in
-// order. Masked loads stop the window at the sample's last readable word
+// order. Steps of 2 to 4 samples take a window of 63 words (offsets up to
+// 61, starting at index0 - 60 backward) from the same two registers.
+// Masked loads stop the window at the sample's last readable word
 // (length + kGuardSamples - 1), which a frame of the run never passes, and
 // masked loads and stores take the last frames of a run that are fewer than
 // sixteen; so a run needs no per-frame loads and no scalar tail, except
-// going backward within 30 samples of the first (the window would start
-// before it). (Not on Windows, where GCC does not keep the stack 64-byte
-// aligned for spilled 512-bit registers.)
-constexpr int32_t kWideBack = 30;   // window start below index0 going backward
+// going backward within 30 (or 60) samples of the first (the window would
+// start before it). (Not on Windows, where GCC does not keep the stack
+// 64-byte aligned for spilled 512-bit registers.)
+constexpr int32_t kWideBack = 30;        // window start below index0 going backward
+constexpr int32_t kWideReach = 33;       // words read from the window start
+constexpr int32_t kWiderBack = 60;       // the same for steps of 2 to 4 samples
+constexpr int32_t kWiderReach = 63;
 
 // One vector of the 32-bit halves a (low) and b (high).
 __attribute__((target("avx512f,avx512bw,avx512dq"))) inline __m512i Join(__m256i a, __m256i b) {
@@ -374,30 +379,35 @@ struct WideWindow {
     __m512i fraction;       // of each lane's frame in the current block
     const int16_t* data;
     int64_t readable;       // words readable from index 0 of the sample, plus back
-    int32_t back;           // 0 forward, kWideBack backward
+    int32_t back;           // 0 forward, kWideBack or kWiderBack backward
+    __mmask32 lastWords;    // the words of the window's second register that are read
     uint32_t blocks;        // blocks of the run to render, the last one maybe partial
     uint32_t unmasked;      // leading blocks of 16 frames whose window is readable whole
 };
 
 // Sets up the window of a run of `run` frames from p; false when the run
-// cannot use it (a step of more than 2 samples, or going backward too near
+// cannot use it (a step of more than 4 samples, or going backward too near
 // the first sample).
 __attribute__((target("avx512f,avx512bw,avx512dq"))) inline bool MakeWideWindow(WideWindow& w, const int16_t* data,
                                                                                 uint32_t length, int64_t p,
                                                                                 int64_t delta, uint32_t run) {
-    if (run == 0 || delta == 0 || delta > kWindowMaxStep || delta < -kWindowMaxStep) return false;
+    int64_t magnitude = delta < 0 ? -delta : delta;
+    if (run == 0 || delta == 0 || magnitude > 2 * kWindowMaxStep) return false;
+    bool wider = magnitude > kWindowMaxStep;
+    int32_t reach = wider ? kWiderReach : kWideReach;
     w.data = data;
-    w.back = delta < 0 ? kWideBack : 0;
+    w.back = delta < 0 ? (wider ? kWiderBack : kWideBack) : 0;
+    w.lastWords = (__mmask32(1) << (reach - 32)) - 1;
     w.readable = int64_t(length) + kGuardSamples + w.back;
     w.blocks = (run + 15) / 16;
-    int64_t stride = 16 * (delta < 0 ? -delta : delta);
+    int64_t stride = 16 * magnitude;
     if (delta > 0) {
-        // Blocks whose 33 words are readable: index0 + 32 < length + kGuardSamples.
-        int64_t end = (int64_t(length) + kGuardSamples - 32) << kStepFracBits;
+        // Blocks whose words are all readable: index0 + reach - 1 < length + kGuardSamples.
+        int64_t end = (int64_t(length) + kGuardSamples - reach + 1) << kStepFracBits;
         w.unmasked = p >= end ? 0 : uint32_t(std::min<uint64_t>(run / 16, uint64_t(end - 1 - p) / uint64_t(stride) + 1));
     } else {
         // Blocks whose window starts at or after the first sample.
-        int64_t first = int64_t(kWideBack) << kStepFracBits;
+        int64_t first = int64_t(w.back) << kStepFracBits;
         w.blocks = p < first ? 0 : uint32_t(std::min<uint64_t>(w.blocks, uint64_t(p - first) / uint64_t(stride) + 1));
         w.unmasked = 0;
     }
@@ -430,11 +440,12 @@ __attribute__((target("avx512f,avx512bw,avx512dq"))) inline __m512i WideBlock(Wi
     __m512i first, last;
     if (kMasked) {
         int64_t readable = w.readable - (p >> kStepFracBits);   // at least 1
+        __mmask32 rest = readable >= 64 ? ~__mmask32(0) : readable > 32 ? (__mmask32(1) << (readable - 32)) - 1 : 0;
         first = _mm512_maskz_loadu_epi16(readable >= 32 ? ~__mmask32(0) : (__mmask32(1) << readable) - 1, window);
-        last = _mm512_maskz_loadu_epi16(readable > 32 ? 1 : 0, window + 32);
+        last = _mm512_maskz_loadu_epi16(rest & w.lastWords, window + 32);
     } else {
         first = _mm512_loadu_si512(window);
-        last = _mm512_maskz_loadu_epi16(1, window + 32);
+        last = _mm512_maskz_loadu_epi16(w.lastWords, window + 32);
     }
     __m512i a = InterpolateWide(_mm512_permutex2var_epi16(first, index, last), w.fraction);
     w.fraction = _mm512_add_epi32(w.fraction, w.advance);
