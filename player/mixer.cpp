@@ -2,7 +2,8 @@
 //
 // Formats:
 //   sample data       signed 16-bit (8-bit data already times 256), with
-//                     kGuardSamples after the end; the first guard holds the
+//                     kGuardSamples and then kSlackSamples readable words
+//                     after the end (kReadable); the first guard holds the
 //                     loop guard (loop start for forward loops, the last loop
 //                     sample for ping-pong loops, 0 otherwise)
 //   position, step    32.32 (kStepFracBits): index + 2^-32 fraction; a run
@@ -48,6 +49,7 @@ constexpr int kFracHalfShift = 1;              // the fraction enters the produc
 constexpr int kInterpShift = 26;               // (s1 - s0) x (fraction / 2) >> 26 = 5 extra bits
 constexpr int kCountShift = 5;                 // distance and step are divided with 5 bits dropped
 constexpr int32_t kRampFrames = 1 << kRampShift;
+constexpr int64_t kReadable = kGuardSamples + kSlackSamples;   // readable words after a sample's last one
 constexpr uint32_t kFallbackStepFraction = 3579136;   // 40 Hz at 48,000 Hz
 constexpr uint64_t kFallbackShiftedStep = kFallbackStepFraction >> kCountShift;   // 111,848
 
@@ -175,7 +177,7 @@ __attribute__((target("avx2"))) inline PairWindow MakeWindow(int64_t delta, int6
 
 // Whole blocks of `frames` frames from p whose windows (`back` samples
 // below index0 going backward, `reach` samples read from the window start)
-// lie within the sample's readable words (0 ... length + kGuardSamples - 1),
+// lie within the sample's readable words (0 ... length + kReadable - 1),
 // at most `blocks`.
 inline uint32_t WindowBlocks(int64_t p, int64_t delta, uint32_t length, uint32_t blocks, int32_t frames = 8,
                              int32_t back = kWindowBack, int32_t reach = kWindowReach) {
@@ -183,12 +185,12 @@ inline uint32_t WindowBlocks(int64_t p, int64_t delta, uint32_t length, uint32_t
     int64_t stride = frames * (delta < 0 ? -delta : delta);
     int64_t last;   // blocks whose start lies before this point (forward) or at or after it (backward)
     if (delta > 0) {
-        last = (int64_t(length) + kGuardSamples - reach + 1) << kStepFracBits;
+        last = (int64_t(length) + kReadable - reach + 1) << kStepFracBits;
         if (p >= last) return 0;
         return uint32_t(std::min<uint64_t>(blocks, uint64_t(last - 1 - p) / uint64_t(stride) + 1));
     }
     last = int64_t(back) << kStepFracBits;
-    if (p < last || (p >> kStepFracBits) - back + reach > int64_t(length) + kGuardSamples) return 0;
+    if (p < last || (p >> kStepFracBits) - back + reach > int64_t(length) + kReadable) return 0;
     return uint32_t(std::min<uint64_t>(blocks, uint64_t(p - last) / uint64_t(stride) + 1));
 }
 
@@ -334,7 +336,7 @@ __attribute__((target("avx2"))) void RenderRunAvx2(const int16_t* data, uint32_t
 // order. Steps of 2 to 4 samples take a window of 63 words (offsets up to
 // 61, starting at index0 - 60 backward) from the same two registers.
 // Masked loads stop the window at the sample's last readable word
-// (length + kGuardSamples - 1), which a frame of the run never passes, and
+// (length + kReadable - 1), which a frame of the run never passes, and
 // masked loads and stores take the last frames of a run that are fewer than
 // sixteen; so a run needs no per-frame loads and no scalar tail, except
 // going backward within 30 (or 60) samples of the first (the window would
@@ -398,12 +400,12 @@ __attribute__((target("avx512f,avx512bw,avx512dq"))) inline bool MakeWideWindow(
     w.data = data;
     w.back = delta < 0 ? (wider ? kWiderBack : kWideBack) : 0;
     w.lastWords = (__mmask32(1) << (reach - 32)) - 1;
-    w.readable = int64_t(length) + kGuardSamples + w.back;
+    w.readable = int64_t(length) + kReadable + w.back;
     w.blocks = (run + 15) / 16;
     int64_t stride = 16 * magnitude;
     if (delta > 0) {
-        // Blocks whose words are all readable: index0 + reach - 1 < length + kGuardSamples.
-        int64_t end = (int64_t(length) + kGuardSamples - reach + 1) << kStepFracBits;
+        // Blocks whose words are all readable: index0 + reach - 1 < length + kReadable.
+        int64_t end = (int64_t(length) + kReadable - reach + 1) << kStepFracBits;
         w.unmasked = p >= end ? 0 : uint32_t(std::min<uint64_t>(run / 16, uint64_t(end - 1 - p) / uint64_t(stride) + 1));
     } else {
         // Blocks whose window starts at or after the first sample.

@@ -42,7 +42,7 @@ namespace xm {
 SongState gSong;
 
 namespace {
-int16_t gEmptyData[kGuardSamples] = {};
+int16_t gEmptyData[kGuardSamples + kSlackSamples] = {};
 }  // namespace
 const SampleRecord kEmptySample = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, gEmptyData};
 

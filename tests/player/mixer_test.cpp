@@ -24,7 +24,7 @@ struct TestSample {
                int16_t before = 0) {
         storage.push_back(before);
         storage.insert(storage.end(), data.begin(), data.end());
-        storage.resize(storage.size() + xm::kGuardSamples, 0);
+        storage.resize(storage.size() + xm::kGuardSamples + xm::kSlackSamples, 0);
         storage.shrink_to_fit();   // no slack: an address-sanitized build sees any read past the guards
         record.length = uint32_t(data.size());
         record.loopType = loopType;
