@@ -146,7 +146,7 @@ constexpr int kLaneFrame[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 // |delta| <= 2 every frame's index lies at offset r = 0 ... 15 in it and its
 // pair is the word at r, taken from the window loaded at an even or odd
 // start. Blocks whose window would reach before the first sample or past the
-// guards use per-frame loads instead (WindowBlocks).
+// readable words (kReadable) use per-frame loads instead (WindowBlocks).
 constexpr int64_t kWindowMaxStep = int64_t(2) << kStepFracBits;
 constexpr int32_t kWindowBack = 14;       // window start below index0 going backward
 constexpr int32_t kWindowReach = 17;      // samples from the window start that are read
