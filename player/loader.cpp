@@ -214,7 +214,7 @@ bool ReadSamples(InstrumentRecord* ins, uint32_t count, uint32_t headerSize,
             s.loopType = kLoopNone;
         }
         auto* record = static_cast<SampleRecord*>(
-            ModuleAlloc(sizeof(SampleRecord) + (size_t(s.length) + kGuardSamples) * sizeof(int16_t)));
+            ModuleAlloc(sizeof(SampleRecord) + (size_t(s.length) + kGuardSamples + kSlackSamples) * sizeof(int16_t)));
         if (!record) return false;
         *record = s;
         record->data = reinterpret_cast<int16_t*>(record + 1);

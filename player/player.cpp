@@ -21,7 +21,16 @@
 #include <cstdio>
 #include <cstring>
 #if defined(__x86_64__)
+// GCC 12 takes the undefined pass-through operands of its AVX-512
+// intrinsics for uninitialised values (fixed in GCC 13).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 #endif
 
 #include "platform/audio.h"
@@ -33,7 +42,7 @@ namespace xm {
 SongState gSong;
 
 namespace {
-int16_t gEmptyData[kGuardSamples] = {};
+int16_t gEmptyData[kGuardSamples + kSlackSamples] = {};
 }  // namespace
 const SampleRecord kEmptySample = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, gEmptyData};
 
@@ -270,6 +279,42 @@ __attribute__((target("avx2"))) void ConvertBlockAvx2(const int32_t* mix, int16_
     *leftSum = lanes[0] + lanes[2] + lanes[4] + lanes[6];
     *rightSum = lanes[1] + lanes[3] + lanes[5] + lanes[7];
 }
+
+#if !defined(_WIN32)
+// Sixteen sums at a time with AVX-512 (F, BW and DQ), as above; the odd
+// lanes' quotients are bits 39 ... 63 of their products, which a shift by 7
+// leaves in the high half of each 64-bit lane.
+__attribute__((target("avx512f,avx512bw,avx512dq"))) void ConvertBlockAvx512(const int32_t* mix, int16_t* out,
+                                                                             uint32_t gain, uint32_t* leftSum,
+                                                                             uint32_t* rightSum) {
+    const __m512i half = _mm512_set1_epi32(int(kSumsPerUnit / 2));
+    const __m512i magic = _mm512_set1_epi32(int(0x80808081u));
+    const __m512i limit = _mm512_set1_epi32(32767);
+    const __m512i gains = _mm512_set1_epi32(int(gain));
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i total = zero;   // lanes alternate left and right
+    for (uint32_t k = 0; k < 2 * kBlockFrames; k += 16) {
+        __m512i s = _mm512_loadu_si512(mix + k);
+        __m512i y = _mm512_srli_epi32(_mm512_add_epi32(_mm512_abs_epi32(s), half), 5);
+        __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(y, magic), 39);
+        __m512i odd = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(y, 32), magic), 39 - 32);
+        __m512i m = _mm512_min_epu32(_mm512_mask_blend_epi32(0xAAAA, even, odd), limit);
+        m = _mm512_srli_epi32(_mm512_mullo_epi32(m, gains), kGainShift);
+        total = _mm512_add_epi32(total, m);
+        __m512i signedM = _mm512_mask_sub_epi32(m, _mm512_movepi32_mask(s), zero, m);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm512_cvtepi32_epi16(signedM));
+    }
+    uint32_t lanes[16];
+    _mm512_storeu_si512(lanes, total);
+    uint32_t left = 0, right = 0;
+    for (int lane = 0; lane < 16; lane += 2) {
+        left += lanes[lane];
+        right += lanes[lane + 1];
+    }
+    *leftSum = left;
+    *rightSum = right;
+}
+#endif
 #endif
 
 // Fills ring block gFillIndex and advances it; with `direct`, the block goes
@@ -378,6 +423,9 @@ int16_t ConvertSum(int32_t sum, uint32_t gain, uint32_t* levelSum) {
 }
 
 void ConvertBlock(const int32_t* mix, int16_t* out, uint32_t gain, uint32_t* leftSum, uint32_t* rightSum) {
+#if defined(__x86_64__) && !defined(_WIN32)
+    if (gUseAvx2 && gUseAvx512) return ConvertBlockAvx512(mix, out, gain, leftSum, rightSum);
+#endif
 #if defined(__x86_64__)
     if (gUseAvx2) return ConvertBlockAvx2(mix, out, gain, leftSum, rightSum);
 #endif

@@ -42,6 +42,10 @@ constexpr int kEnvelopePoints = 12;
 constexpr int kSampleHeaderBytes = 40;
 constexpr uint32_t kMaxSampleLength = 4194304;   // samples; this or more is rejected
 constexpr int kGuardSamples = 3;                 // after a sample's last one, for the mixer
+// Readable words after the guards that no frame uses: the mixer's vector
+// loops read whole windows, and with these a run that ends at the sample's
+// end still reads them without masks.
+constexpr int kSlackSamples = 32;
 
 // Note bytes of a cell.
 constexpr uint8_t kLastNote = 96;      // 1 ... 96: C-0 ... B-7
@@ -95,7 +99,7 @@ struct SampleRecord {
     int8_t relativeNote;   // semitones
     uint8_t packing;       // 0xAD = 4-bit delta-table packed in the file
     uint8_t loopType;      // kLoopNone, kLoopForward, kLoopPingPong, or 3 (as stored)
-    int16_t* data;         // length + kGuardSamples samples; the first guard holds the loop guard
+    int16_t* data;         // length + kGuardSamples + kSlackSamples samples; the first guard holds the loop guard
 };
 
 struct EnvelopePoint {
@@ -280,6 +284,11 @@ void MixVoices(int32_t* mix, int32_t frames);
 // when the processor has AVX2. Tests clear it to check the portable loops,
 // which give the same results.
 extern bool gUseAvx2;
+
+// Whether the mixer's steady runs take their 16-frame AVX-512 loop (where
+// gUseAvx2 is set too): true when the processor has AVX-512 F, BW and DQ, except
+// on Windows. Tests clear it to check the 8-frame loops.
+extern bool gUseAvx512;
 
 // The 16-bit conversion of one block sum (player.cpp): |sum| / 8,160 with
 // halves rounded up, at most 32,767, times gain / 32,768, sign restored (so

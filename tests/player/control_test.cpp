@@ -112,9 +112,10 @@ TEST_F(ControlTest, BlockConversionEqualsConvertSumForEverySum) {
     for (int32_t extreme : {0, INT32_MAX, INT32_MIN, INT32_MIN + 1}) sums.push_back(extreme);
     const size_t blockSums = 2 * xm::kBlockFrames;
     sums.resize((sums.size() + blockSums - 1) / blockSums * blockSums, 1);
-    const bool saved = xm::gUseAvx2;
-    for (bool vector : {false, true}) {
-        xm::gUseAvx2 = vector && saved;
+    const bool saved = xm::gUseAvx2, savedWide = xm::gUseAvx512;
+    for (int vector : {0, 1, 2}) {   // portable, AVX2, AVX-512
+        xm::gUseAvx2 = vector != 0 && saved;
+        xm::gUseAvx512 = vector == 2 && savedWide;
         for (uint32_t gain : {32768u, 26029u, 130u, 1u}) {
             std::vector<int16_t> out(blockSums);
             for (size_t b = 0; b < sums.size(); b += blockSums) {
@@ -124,7 +125,8 @@ TEST_F(ControlTest, BlockConversionEqualsConvertSumForEverySum) {
                     int16_t expected = xm::ConvertSum(sums[b + k], gain, k % 2 ? &expectedRight : &expectedLeft);
                     if (out[k] != expected) {
                         xm::gUseAvx2 = saved;
-                        FAIL() << "sum " << sums[b + k] << " gain " << gain << (vector ? " vector" : " portable");
+                        xm::gUseAvx512 = savedWide;
+                        FAIL() << "sum " << sums[b + k] << " gain " << gain << " loops " << vector;
                     }
                 }
                 ASSERT_EQ(left, expectedLeft);
@@ -133,6 +135,7 @@ TEST_F(ControlTest, BlockConversionEqualsConvertSumForEverySum) {
         }
     }
     xm::gUseAvx2 = saved;
+    xm::gUseAvx512 = savedWide;
 }
 
 TEST_F(ControlTest, MasterVolumeGainTable) {

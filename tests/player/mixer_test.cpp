@@ -24,7 +24,7 @@ struct TestSample {
                int16_t before = 0) {
         storage.push_back(before);
         storage.insert(storage.end(), data.begin(), data.end());
-        storage.resize(storage.size() + xm::kGuardSamples, 0);
+        storage.resize(storage.size() + xm::kGuardSamples + xm::kSlackSamples, 0);
         storage.shrink_to_fit();   // no slack: an address-sanitized build sees any read past the guards
         record.length = uint32_t(data.size());
         record.loopType = loopType;
@@ -183,25 +183,41 @@ TEST(Mixer, PingPongTurnsAtBothEnds) {
     for (int f = 0; f < 14; ++f) EXPECT_EQ(mix[2 * f], 32 * 100 * expected[f]) << f;
 }
 
-// Selects the mixer's vector or portable loops for a scope.
+// The mixer's loops: portable, 8-frame AVX2, 16-frame AVX-512.
+enum class Loops { kPortable, kAvx2, kAvx512 };
+
+// Selects the mixer's loops for a scope; false when the processor lacks them.
 struct MixerPath {
-    bool saved = xm::gUseAvx2;
-    explicit MixerPath(bool vector) { xm::gUseAvx2 = vector && saved; }
-    ~MixerPath() { xm::gUseAvx2 = saved; }
+    bool savedAvx2 = xm::gUseAvx2, savedAvx512 = xm::gUseAvx512;
+    bool available;
+    explicit MixerPath(Loops loops) {
+        available = loops == Loops::kPortable || (loops == Loops::kAvx2 && savedAvx2) ||
+                    (loops == Loops::kAvx512 && savedAvx2 && savedAvx512);
+        xm::gUseAvx2 = loops != Loops::kPortable && savedAvx2;
+        xm::gUseAvx512 = loops == Loops::kAvx512 && savedAvx512;
+    }
+    ~MixerPath() {
+        xm::gUseAvx2 = savedAvx2;
+        xm::gUseAvx512 = savedAvx512;
+    }
 };
 
 // The optimised mixer against the plain reference on random voices: random
 // samples, loops, steps, volumes, ramps and faded-out second voices; steps
 // from 2^-32 to 6 samples cover both the windowed and the per-frame loads of
-// the vector loops, forward and backward, up to the sample ends. Both the
+// the vector loops, forward and backward, up to the sample ends. Each set of
 // vector loops (where the processor has them) and the portable ones.
-class MixerPaths : public testing::TestWithParam<bool> {};
-INSTANTIATE_TEST_SUITE_P(Mixer, MixerPaths, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Portable"; });
+class MixerPaths : public testing::TestWithParam<Loops> {};
+INSTANTIATE_TEST_SUITE_P(Mixer, MixerPaths, testing::Values(Loops::kPortable, Loops::kAvx2, Loops::kAvx512),
+                         [](const testing::TestParamInfo<Loops>& info) {
+                             return info.param == Loops::kPortable ? "Portable"
+                                    : info.param == Loops::kAvx2   ? "Avx2"
+                                                                   : "Avx512";
+                         });
 
 TEST_P(MixerPaths, BitIdenticalToThePlainArithmetic) {
-    if (GetParam() && !xm::gUseAvx2) GTEST_SKIP() << "no vector loops on this processor";
     MixerPath path(GetParam());
+    if (!path.available) GTEST_SKIP() << "no such vector loops on this processor";
     std::mt19937 random(1234);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<TestSample> samples;
