@@ -103,6 +103,13 @@ void GetClientSize(int* width, int* height);
 enum : int { kEventNone = 0, kEventOther = 1, kEventClose = 16 };
 int PollWindowEvent();
 void SwapWindow();
+// Showing part of the back buffer without a flip: the back buffer keeps
+// what was drawn, so a frame may redraw and show only what changed.
+// BackBufferKept says whether the window system can; ShowBackBufferArea
+// shows the rectangle (x, y from the bottom left, pixels), false when it
+// cannot (the caller then draws the whole frame and flips).
+bool BackBufferKept();
+bool ShowBackBufferArea(int x, int y, int width, int height);
 void DeleteGlContext();
 void CloseWindow();
 // Address of an OpenGL procedure beyond 1.1 (framebuffer objects); null when

@@ -248,7 +248,66 @@ void SwapWindow() {
     if (gRuntime.window) SDL_GL_SwapWindow(gRuntime.window);
 }
 
+namespace {
+
+// GLX's procedure that shows part of the back buffer without a flip
+// (GLX_MESA_copy_sub_buffer), looked up through SDL (no GLX header or
+// library is linked); null unless the window system is X11 and its GLX has
+// the extension.
+struct CopySubBufferProcs {
+    void* (*currentDisplay)() = nullptr;
+    unsigned long (*currentDrawable)() = nullptr;
+    void (*copySubBuffer)(void*, unsigned long, int, int, int, int) = nullptr;
+    bool looked = false;
+};
+CopySubBufferProcs gCopyProcs;   // main thread
+
+bool HasWord(const char* list, const char* word) {
+    const size_t n = std::strlen(word);
+    for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word))
+        if ((at == list || at[-1] == ' ') && (at[n] == ' ' || at[n] == 0)) return true;
+    return false;
+}
+
+void LookUpCopyProcs() {
+    gCopyProcs = {};
+    gCopyProcs.looked = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    auto extensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    auto display = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto drawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto copy = reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+        SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!extensions || !display || !drawable || !copy || !display()) return;
+    // Calling it where GLX lacks the extension would raise an X error, so
+    // the screen's list of usable extensions is read first (screen 0).
+    const char* list = extensions(display(), 0);
+    if (!list || !HasWord(list, "GLX_MESA_copy_sub_buffer")) return;
+    gCopyProcs.currentDisplay = display;
+    gCopyProcs.currentDrawable = drawable;
+    gCopyProcs.copySubBuffer = copy;
+}
+
+}  // namespace
+
+bool BackBufferKept() {
+    if (!gRuntime.window || !gRuntime.context) return false;
+    if (!gCopyProcs.looked) LookUpCopyProcs();
+    return gCopyProcs.copySubBuffer != nullptr;
+}
+
+bool ShowBackBufferArea(int x, int y, int width, int height) {
+    if (!BackBufferKept() || width <= 0 || height <= 0) return false;
+    void* display = gCopyProcs.currentDisplay();
+    const unsigned long drawable = gCopyProcs.currentDrawable();
+    if (!display || !drawable) return false;
+    gCopyProcs.copySubBuffer(display, drawable, x, y, width, height);
+    return true;
+}
+
 void DeleteGlContext() {
+    gCopyProcs = {};
     if (gRuntime.context) SDL_GL_DeleteContext(gRuntime.context);
     gRuntime.context = nullptr;
 }

@@ -18,5 +18,7 @@ void* GlProcAddress(const char* name) {
 void* NativeWindow() { return nullptr; }
 void* NativeGlContext() { return nullptr; }
 void SetWindowTitle(const char*) {}
+bool BackBufferKept() { return false; }
+bool ShowBackBufferArea(int, int, int, int) { return false; }
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "player/player.h"
 #include "render/gl.h"
+#include "render/primitives.h"
 #include "render/texture.h"
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/edits.h"
@@ -449,18 +450,24 @@ void TransportWindow(Editor* e) {
     if (ImGui::Button("Restart")) RestartPreview(&p);
     ImGui::SameLine();
     if (ImGui::Button("Step") && p.paused) AdvancePreview(&p, true);
+    // What changes every frame (the position and the level meter) in a
+    // child window of its own, so that only its small area is drawn again.
+    const float meterHeight = 6.0f, spacing = ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild("position", ImVec2(-1, ImGui::GetTextLineHeightWithSpacing() + 2 * (meterHeight + spacing)), false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const uint32_t position = xm::GetPosition();
     ImGui::Text("frame %d   order %u row %u%s", p.frame, position >> 16, position & 0xFFFF,
                 p.musicPlaying ? (p.nullOutput ? "   (no sound device: silent)" : "") : "   (music off)");
+    const uint32_t level = xm::GetLevelMeter();
+    ImGui::ProgressBar(float(level >> 16) / 32767.0f, ImVec2(-1, meterHeight), "");
+    ImGui::ProgressBar(float(level & 0xFFFF) / 32767.0f, ImVec2(-1, meterHeight), "");
+    ImGui::EndChild();
     ImGui::InputInt("order", &e->jumpOrder);
     ImGui::SameLine();
     if (ImGui::Button("Jump")) xm::JumpToOrder(uint16_t(std::clamp(e->jumpOrder, 0, 255)));
     if (ImGui::SliderInt("volume", &e->volume, 0, 25)) xm::SetMasterVolume(e->muted ? 0 : uint32_t(e->volume));
     ImGui::SameLine();
     if (ImGui::Checkbox("mute", &e->muted)) xm::SetMasterVolume(e->muted ? 0 : uint32_t(e->volume));
-    const uint32_t level = xm::GetLevelMeter();
-    ImGui::ProgressBar(float(level >> 16) / 32767.0f, ImVec2(-1, 6), "");
-    ImGui::ProgressBar(float(level & 0xFFFF) / 32767.0f, ImVec2(-1, 6), "");
     int seed = int(p.seed);
     if (ImGui::InputInt("seed", &seed) && seed >= 0) {
         p.seed = uint32_t(seed);
@@ -485,6 +492,8 @@ void TransportWindow(Editor* e) {
     ImGui::End();
 }
 
+void DrawOpaque(const ImDrawList*, const ImDrawCmd*) { gfx::BlendOff(); }
+
 void PreviewWindow(Editor* e) {
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(e->preview.target.colour));
     SetLiveTexture(e->preview.target.colour);
@@ -508,7 +517,11 @@ void PreviewWindow(Editor* e) {
         const float scale = std::max(0.1f, std::min(room.x / 800.0f, room.y / 600.0f));
         size = ImVec2(800 * scale, 600 * scale);
     }
+    // The frame is opaque: drawn without blending (which costs a software
+    // renderer most of its time), then ImGui's own state again.
+    ImGui::GetWindowDrawList()->AddCallback(DrawOpaque, nullptr);
     ImGui::Image(texture, size, ImVec2(0, 1), ImVec2(1, 0));   // the target's rows run bottom to top
+    ImGui::GetWindowDrawList()->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
     ImGui::End();
 }
 

@@ -20,21 +20,26 @@ namespace {
 
 constexpr float kClear[3] = {0.08f, 0.08f, 0.09f};
 
-// The UI as last drawn, kept in a window-sized frame target so that only
-// what changed is drawn again: each draw list's contents are hashed, and a
+// Only what changed is drawn again. Each draw list's contents are hashed; a
 // list that changed (or moved) has its old and new areas drawn afresh, every
 // list clipped to them. The live texture (the intro's frame) changes every
-// frame without its list changing; it is drawn over the kept layer each
-// frame, unless something drawn after it covers it, when its area is drawn
-// afresh in the layer instead.
-struct UiLayer {
-    gfx::FrameTarget target;
+// frame without its list changing, so its area is drawn every frame.
+// Where the window system can show part of the back buffer without a flip,
+// the back buffer keeps the UI: those areas are drawn there and shown.
+// Elsewhere the UI is kept in a window-sized frame target, the areas are
+// drawn there, and each frame copies it to the window, draws the live
+// texture over it (or into it when something drawn after it covers it) and
+// flips.
+struct UiDamage {
     std::vector<uint64_t> hashes;   // per draw list, as last drawn
-    std::vector<ImVec4> areas;      // per draw list: its commands' clip rectangles joined
-    bool valid = false;
+    std::vector<ImVec4> areas;      // per draw list: where its commands draw
+    int width = 0, height = 0;      // of the window they were drawn in
+    bool backValid = false;         // the back buffer holds the last frame (kept, not flipped)
+    gfx::FrameTarget layer;         // the kept UI, when the back buffer's age is not known
+    bool layerValid = false;
     uint32_t live = 0;              // texture drawn afresh each frame
 };
-UiLayer gLayer;   // main thread
+UiDamage gDamage;   // main thread
 
 uint64_t Mix(uint64_t hash, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -55,17 +60,17 @@ uint64_t HashList(const ImDrawList& list) {
     return hash;
 }
 
+bool Empty(const ImVec4& r) { return r.z <= r.x || r.w <= r.y; }
+
 ImVec4 Join(const ImVec4& a, const ImVec4& b) {
-    if (a.z <= a.x || a.w <= a.y) return b;
-    if (b.z <= b.x || b.w <= b.y) return a;
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
     return ImVec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w));
 }
 
 ImVec4 Meet(const ImVec4& a, const ImVec4& b) {
     return ImVec4(std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w));
 }
-
-bool Empty(const ImVec4& r) { return r.z <= r.x || r.w <= r.y; }
 
 // Where a command draws: its vertices' bounds within its clip rectangle
 // (a window's clip rectangles can be the whole display).
@@ -79,76 +84,103 @@ ImVec4 DrawnArea(const ImDrawList& list, const ImDrawCmd& cmd) {
 }
 
 bool IsLive(const ImDrawCmd& cmd) {
-    return gLayer.live != 0 && uint32_t(intptr_t(cmd.TextureId)) == gLayer.live && !cmd.UserCallback;
+    return gDamage.live != 0 && uint32_t(intptr_t(cmd.TextureId)) == gDamage.live && !cmd.UserCallback;
 }
 
-// Draws the UI into the window through the kept layer. False when the
-// layer cannot be made (the caller draws the UI straight to the window).
-bool DrawThroughLayer(ImDrawData* data, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    if (gLayer.target.width != width || gLayer.target.height != height) {
-        gfx::FreeFrameTarget(&gLayer.target);
-        gLayer.valid = false;
-        if (!gfx::MakeFrameTarget(width, height, &gLayer.target)) return false;
-    }
-    const int lists = data->CmdListsCount;
-    std::vector<uint64_t> hashes(static_cast<size_t>(lists));
-    std::vector<ImVec4> areas(static_cast<size_t>(lists), ImVec4(0, 0, 0, 0));
-    // The live texture's area, and whether anything drawn after it covers it.
-    ImVec4 live(0, 0, 0, 0);
-    bool covered = false;
+// This frame's draw lists against the last frame's.
+struct FrameScan {
+    std::vector<uint64_t> hashes;
+    std::vector<ImVec4> areas;
+    ImVec4 changed{0, 0, 0, 0};   // the old and new areas of every list that changed
+    ImVec4 live{0, 0, 0, 0};      // where the live texture is drawn
+    bool covered = false;         // something drawn after the live texture overlaps it
+    bool whole = false;           // nothing to compare with: everything is new
+};
+
+FrameScan ScanFrame(const ImDrawData& data, int width, int height) {
+    FrameScan scan;
+    const int lists = data.CmdListsCount;
+    scan.hashes.resize(static_cast<size_t>(lists));
+    scan.areas.assign(static_cast<size_t>(lists), ImVec4(0, 0, 0, 0));
     for (int l = 0; l < lists; ++l) {
-        const ImDrawList& list = *data->CmdLists[l];
-        hashes[size_t(l)] = HashList(list);
+        const ImDrawList& list = *data.CmdLists[l];
+        scan.hashes[size_t(l)] = HashList(list);
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
             const ImVec4 drawn = DrawnArea(list, cmd);
-            areas[size_t(l)] = Join(areas[size_t(l)], drawn);
-            if (IsLive(cmd)) live = Join(live, drawn);
-            else if (!Empty(live) && !Empty(Meet(live, drawn))) covered = true;
+            scan.areas[size_t(l)] = Join(scan.areas[size_t(l)], drawn);
+            if (IsLive(cmd)) scan.live = Join(scan.live, drawn);
+            else if (!Empty(scan.live) && !Empty(Meet(scan.live, drawn))) scan.covered = true;
         }
     }
-    // What must be drawn afresh in the layer.
-    ImVec4 dirty(0, 0, 0, 0);
-    if (!gLayer.valid || int(gLayer.hashes.size()) != lists) {
-        dirty = ImVec4(0, 0, float(width), float(height));
-    } else {
+    scan.whole = int(gDamage.hashes.size()) != lists || gDamage.width != width || gDamage.height != height;
+    if (!scan.whole)
         for (int l = 0; l < lists; ++l)
-            if (hashes[size_t(l)] != gLayer.hashes[size_t(l)])
-                dirty = Join(dirty, Join(areas[size_t(l)], gLayer.areas[size_t(l)]));
-        if (covered) dirty = Join(dirty, live);
-    }
-    dirty = Meet(ImVec4(std::floor(dirty.x), std::floor(dirty.y), std::ceil(dirty.z), std::ceil(dirty.w)),
-                 ImVec4(0, 0, float(width), float(height)));
-    // Every command clipped to the dirty area (the live one left out unless
-    // covered), then only the live one, each drawn by ImGui's renderer.
+            if (scan.hashes[size_t(l)] != gDamage.hashes[size_t(l)])
+                scan.changed = Join(scan.changed, Join(scan.areas[size_t(l)], gDamage.areas[size_t(l)]));
+    return scan;
+}
+
+// The area in whole pixels within the window.
+ImVec4 Pixels(const ImVec4& r, int width, int height) {
+    return Meet(ImVec4(std::floor(r.x), std::floor(r.y), std::ceil(r.z), std::ceil(r.w)),
+                ImVec4(0, 0, float(width), float(height)));
+}
+
+// Draws what `keep` says of the draw data, clipped to `area` (nothing when
+// it is empty), over a cleared `area` of what is bound; the commands' clip
+// rectangles are as they were afterwards.
+void DrawClipped(ImDrawData* data, const ImVec4& area, int height, bool (*keep)(const ImDrawCmd&, bool), bool covered) {
+    if (Empty(area)) return;
     std::vector<ImVec4> clips;
-    for (int l = 0; l < lists; ++l)
+    for (int l = 0; l < data->CmdListsCount; ++l)
         for (ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer) {
             clips.push_back(cmd.ClipRect);
-            cmd.ClipRect = IsLive(cmd) && !covered ? ImVec4(0, 0, 0, 0) : Meet(cmd.ClipRect, dirty);
+            cmd.ClipRect = keep(cmd, covered) ? Meet(cmd.ClipRect, area) : ImVec4(0, 0, 0, 0);
         }
-    if (!Empty(dirty)) {
-        gfx::BindFrameTarget(&gLayer.target);
-        gfx::ClearArea(int(dirty.x), height - int(dirty.w), int(dirty.z - dirty.x), int(dirty.w - dirty.y), kClear[0],
-                       kClear[1], kClear[2]);
-        ImGui_ImplOpenGL2_RenderDrawData(data);
-        gfx::BindFrameTarget(nullptr);
-    }
-    glViewport(0, 0, width, height);
-    gfx::ShowFrameTarget(gLayer.target);
+    gfx::ClearArea(int(area.x), height - int(area.w), int(area.z - area.x), int(area.w - area.y), kClear[0], kClear[1],
+                   kClear[2]);
+    ImGui_ImplOpenGL2_RenderDrawData(data);
     size_t k = 0;
-    for (int l = 0; l < lists; ++l)
-        for (ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer) {
-            cmd.ClipRect = IsLive(cmd) && !covered ? clips[k] : ImVec4(0, 0, 0, 0);
-            ++k;
-        }
-    if (!Empty(live) && !covered) ImGui_ImplOpenGL2_RenderDrawData(data);
-    k = 0;
-    for (int l = 0; l < lists; ++l)
+    for (int l = 0; l < data->CmdListsCount; ++l)
         for (ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer) cmd.ClipRect = clips[k++];
-    gLayer.hashes = std::move(hashes);
-    gLayer.areas = std::move(areas);
-    gLayer.valid = true;
+}
+
+bool Everything(const ImDrawCmd&, bool) { return true; }
+bool AllButUncoveredLive(const ImDrawCmd& cmd, bool covered) { return covered || !IsLive(cmd); }
+bool OnlyLive(const ImDrawCmd& cmd, bool) { return IsLive(cmd); }
+
+// Into the kept back buffer: the areas that changed and the live texture's,
+// drawn and shown. False when the window system cannot show part of it.
+bool DrawIntoKeptBackBuffer(ImDrawData* data, const FrameScan& scan, int width, int height) {
+    if (!plat::BackBufferKept()) return false;
+    const ImVec4 area = scan.whole || !gDamage.backValid ? ImVec4(0, 0, float(width), float(height))
+                                                        : Pixels(Join(scan.changed, scan.live), width, height);
+    glViewport(0, 0, width, height);
+    DrawClipped(data, area, height, Everything, false);
+    gDamage.layerValid = false;
+    gDamage.backValid = true;
+    return Empty(area) || plat::ShowBackBufferArea(int(area.x), height - int(area.w), int(area.z - area.x),
+                                                   int(area.w - area.y));
+}
+
+// Through the kept layer. False when it cannot be made.
+bool DrawThroughLayer(ImDrawData* data, const FrameScan& scan, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (gDamage.layer.width != width || gDamage.layer.height != height) {
+        gfx::FreeFrameTarget(&gDamage.layer);
+        gDamage.layerValid = false;
+        if (!gfx::MakeFrameTarget(width, height, &gDamage.layer)) return false;
+    }
+    ImVec4 area = scan.whole || !gDamage.layerValid ? ImVec4(0, 0, float(width), float(height)) : scan.changed;
+    if (scan.covered) area = Join(area, scan.live);
+    gfx::BindFrameTarget(&gDamage.layer);
+    DrawClipped(data, Pixels(area, width, height), height, AllButUncoveredLive, scan.covered);
+    gfx::BindFrameTarget(nullptr);
+    glViewport(0, 0, width, height);
+    gfx::ShowFrameTarget(gDamage.layer);
+    if (!scan.covered) DrawClipped(data, Pixels(scan.live, width, height), height, OnlyLive, false);
+    gDamage.layerValid = true;
+    gDamage.backValid = false;
     return true;
 }
 
@@ -165,8 +197,8 @@ bool InitUiBackend() {
 }
 
 void ShutdownUiBackend() {
-    gfx::FreeFrameTarget(&gLayer.target);
-    gLayer = UiLayer{};
+    gfx::FreeFrameTarget(&gDamage.layer);
+    gDamage = UiDamage{};
     ImGui_ImplOpenGL2_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -215,17 +247,25 @@ void EndUiFrame() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     ImDrawData* data = ImGui::GetDrawData();
-    if (!DrawThroughLayer(data, width, height)) {
+    FrameScan scan = ScanFrame(*data, width, height);
+    bool flip = true;
+    if (DrawIntoKeptBackBuffer(data, scan, width, height)) {
+        flip = false;
+    } else if (!DrawThroughLayer(data, scan, width, height)) {
         glViewport(0, 0, width, height);
-        glClearColor(kClear[0], kClear[1], kClear[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL2_RenderDrawData(data);
+        DrawClipped(data, ImVec4(0, 0, float(width), float(height)), height, Everything, false);
+        gDamage.layerValid = false;
+        gDamage.backValid = false;
     }
+    gDamage.hashes = std::move(scan.hashes);
+    gDamage.areas = std::move(scan.areas);
+    gDamage.width = width;
+    gDamage.height = height;
     glPopClientAttrib();
     glPopAttrib();
-    plat::SwapWindow();
+    if (flip) plat::SwapWindow();
 }
 
-void SetLiveTexture(uint32_t texture) { gLayer.live = texture; }
+void SetLiveTexture(uint32_t texture) { gDamage.live = texture; }
 
 }  // namespace studio

@@ -31,7 +31,7 @@ row_y() {   # y of block row $1 (0-based) below its pass title $2 (0-based)
 # The music plays (on SDL's dummy output): the level meter's bars, ImGui's
 # (0.9, 0.7, 0) under the transport, are lit while the slot list and its
 # module summary are on the screen.
-import -window root -crop 800x60+0+740 "$WORK/meter.png"
+import -window root -crop 800x110+0+690 "$WORK/meter.png"
 [[ $(convert "$WORK/meter.png" -fill black +opaque 'rgb(230,179,0)' -fill white -opaque 'rgb(230,179,0)' \
     -format '%[fx:round(mean*w*h)]' info:) -gt 20 ]] || fail "the level meter shows no music"
 click $((1280 * 64 / 100 + 16)) "$(row_y 10 2)"   # the mirror's on-flag
