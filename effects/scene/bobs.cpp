@@ -139,7 +139,6 @@ void RenderBobs() {
         bob.z += bob.vz;
         WrapBob(bob);
         glBegin(GL_QUADS);
-            glNormal3f(0, 0, 1);
             glTexCoord2f(0, 0);
             glVertex3f(-1, -1, 1);
             glTexCoord2f(1, 0);

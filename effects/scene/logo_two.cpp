@@ -34,7 +34,7 @@ void WrapX() { gfx::WrapDegrees(gLogo.spinX); }
 
 void CallQuad(Quad quad) {
     glColor4f(1, 1, 1, 1);
-    glCallList(quad == kLarge ? gfx::Shared().largeQuadList : gfx::Shared().smallQuadList);
+    gfx::DrawSharedQuad(quad == kLarge ? gfx::Shared().largeQuadList : gfx::Shared().smallQuadList);
 }
 
 // Angle updates and transforms of one variant; returns the quad to draw, or
