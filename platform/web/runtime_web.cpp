@@ -36,6 +36,7 @@ struct RuntimeState {
     uint32_t virtualNow = 0;
     bool (*step)(void*) = nullptr;   // the frame loop's step, while the loop runs
     void* stepUser = nullptr;
+    double callbackStart = 0;   // emscripten_get_now () when the frame callback began, ms
 };
 RuntimeState gRuntime;
 
@@ -47,12 +48,22 @@ EM_JS(double, PageSeed, (), {
     var seed = Module["introSeed"];
     return typeof seed === "number" && seed >= 0 && seed <= 4294967295 && Math.floor(seed) === seed ? seed : -1;
 });
-// Called once per presented picture; the page's test hook counts them.
-EM_JS(void, TellPageSwapped, (), {
-    if (typeof Module["onSwap"] === "function") Module["onSwap"]();
+// Called once per presented picture with the ms spent in this frame
+// callback so far; the page's test hook counts them.
+EM_JS(void, TellPageSwapped, (double callbackMs), {
+    if (typeof Module["onSwap"] === "function") Module["onSwap"](callbackMs);
 });
 EM_JS(void, TellPageIntroEnded, (), {
     if (typeof Module["onIntroEnd"] === "function") Module["onIntroEnd"]();
+});
+
+// The legacy emulation sets itself up when a context is made through the
+// browser library's own path (the one SDL and GLUT take); a context made
+// through the HTML5 interface has to announce itself the same way.
+EM_JS(void, StartLegacyGlEmulation, (), {
+    Module["ctx"] = GLctx;
+    Module["useWebGL"] = true;
+    Browser.moduleContextCreatedCallbacks.forEach(function(callback) { callback(); });
 });
 
 EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -65,6 +76,7 @@ EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 
 void FrameCallback(void*) {
     if (!gRuntime.step) return;
+    gRuntime.callbackStart = emscripten_get_now();
     if (gRuntime.step(gRuntime.stepUser)) return;
     gRuntime.step = nullptr;
     emscripten_cancel_main_loop();
@@ -147,6 +159,8 @@ bool OpenWindow(const char*, int width, int height, WindowKind) {
         attributes.minorVersion = 0;
         gRuntime.context = emscripten_webgl_create_context(kCanvas, &attributes);
         if (gRuntime.context <= 0) return false;
+        if (emscripten_webgl_make_context_current(gRuntime.context) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+        StartLegacyGlEmulation();
     }
     if (emscripten_webgl_make_context_current(gRuntime.context) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     gRuntime.windowOpen = true;
@@ -169,7 +183,7 @@ int PollWindowEvent() {
 }
 
 // The browser shows the canvas when the frame callback returns.
-void SwapWindow() { TellPageSwapped(); }
+void SwapWindow() { TellPageSwapped(emscripten_get_now() - gRuntime.callbackStart); }
 
 // The context stays for the next run; it is the page's.
 void DeleteGlContext() {}
