@@ -60,6 +60,7 @@ void InitSharedResources() {
     gShared.largeQuadList = 1;
     gShared.smallQuadList = 2;
     gShared.unitQuadList = 3;
+    if (gShared.copyTexture != 0) return;   // made by an earlier run in the same page
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

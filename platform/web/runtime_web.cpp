@@ -176,7 +176,16 @@ void GetClientSize(int* width, int* height) {
     if (height) *height = h;
 }
 
+// The page's close request: set when the viewer leaves the full screen (the
+// browser takes that Escape for itself), taken by PollWindowEvent.
+EM_JS(int, TakePageCloseRequest, (), {
+    var asked = Module["introCloseRequest"] === true;
+    Module["introCloseRequest"] = false;
+    return asked ? 1 : 0;
+});
+
 int PollWindowEvent() {
+    if (TakePageCloseRequest()) gRuntime.closeRequested = true;
     if (!gRuntime.closeRequested) return kEventNone;
     gRuntime.closeRequested = false;
     return kEventClose;

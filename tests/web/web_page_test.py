@@ -93,6 +93,7 @@ def capture(introtool, intro, folder):
 
 
 def play(site, extra=""):
+    """Starts with the 800 x 600 button, reads frames back, ends with Escape."""
     query = f"autostart=window&seed={SEED}&capture={','.join(map(str, CAPTURED))}&end={LAST_FRAME}{extra}"
     return page_runner.serve_and_run(str(site), query)
 
@@ -125,9 +126,10 @@ def main():
         check(shown.returncode == 0 and "MIRRDAT" in shown.stdout, f"introtool show on the page's intro.wasm: {shown.stderr}")
 
         desktop = capture(introtool, intro, os.path.join(work, "desktop"))
-        report = play(site, "&record=1")
+        # Played twice ("Play again"): the second run starts afresh.
+        report = play(site, "&record=1&runs=2")
         check(report["errors"] == [], f"console errors: {report['errors']}")
-        check(report["ended"], "Escape did not end the intro")
+        check(report["ended"] and report.get("runs") == 2, f"Escape did not end both runs: {report.get('runs')}")
         # Two blank flips at the start, then frames 1 ... LAST_FRAME; the
         # browser may draw one more before the Escape key is seen.
         check(LAST_FRAME + 2 <= report.get("swaps", 0) <= LAST_FRAME + 3, f"flips before the end: {report.get('swaps')}")
@@ -143,6 +145,10 @@ def main():
             shared = min(len(pushed), len(offline))
             check(shared >= 48000 * 4 // 2, f"only {shared} bytes of sound were handed to the browser")
             check(pushed[:shared] == offline[:shared], "the page's sound differs from the offline render")
+
+        # The full-screen button: the same intro, the page's full screen.
+        full = page_runner.serve_and_run(site, f"autostart=full&seed={SEED}&end=10")
+        check(full["errors"] == [] and full["ended"], f"full screen start: {full['errors']}, ended {full['ended']}")
 
         # An edited intro: its page shows the edit as the desktop draws it.
         edited = os.path.join(work, "edited-intro")
