@@ -159,6 +159,22 @@ def main():
         check(result.returncode == 0, f"introtool web of the edited intro: {result.stderr.strip()}")
         shown = run(introtool, "show", os.path.join(edited_site, "intro.wasm"))
         check("thickness  float 20.0" in shown.stdout, "the edited page's intro.wasm does not carry the edit")
+        # set and import work on a page's intro.wasm: the same edit made there
+        # gives the edited page's intro.wasm byte for byte.
+        wasm_set = os.path.join(work, "set.wasm")
+        result = run(introtool, "set", os.path.join(site, "intro.wasm"), *EDIT, "-o", wasm_set)
+        check(result.returncode == 0, f"introtool set on intro.wasm: {result.stderr.strip()}")
+        with open(wasm_set, "rb") as a, open(os.path.join(edited_site, "intro.wasm"), "rb") as b:
+            check(a.read() == b.read(), "set on the page's intro.wasm differs from the edited intro's page")
+        text = os.path.join(work, "scroll.txt")
+        with open(text, "w") as f:
+            f.write("HELLO FROM THE PAGE")
+        wasm_import = os.path.join(work, "import.wasm")
+        result = run(introtool, "import", os.path.join(site, "intro.wasm"), "SCR2TXT", text, "-o", wasm_import)
+        shown = run(introtool, "show", wasm_import)
+        check(result.returncode == 0 and '"HELLO FROM THE PAGE"' in shown.stdout,
+              f"introtool import on intro.wasm: {result.stderr.strip()} {shown.stderr.strip()}")
+
         edited_desktop = capture(introtool, edited, os.path.join(work, "edited-desktop"))
         edited_report = play(edited_site)
         check(edited_report["errors"] == [], f"console errors (edited): {edited_report['errors']}")
