@@ -101,10 +101,10 @@ void StopRuntimeServices() {
 }  // namespace
 
 const DriverState& State() { return gState; }
-
-void StartIntroMusic(const uint8_t* image) { StartMusic(cfg::SlotOf(image, "MUSIDAT").data, cfg::kModuleSlotBytes); }
 cfg::IntroSettings& EditableSettings() { return gState.settings; }
 EffectContext DriverContext() { return Context(false); }
+
+void StartIntroMusic(const uint8_t* image) { StartMusic(cfg::SlotOf(image, "MUSIDAT").data, cfg::kModuleSlotBytes); }
 
 void RestartEffects(uint32_t seed) {
     plat::SeedRandom(seed);

@@ -5,7 +5,9 @@ serve_and_run(folder, query) serves `folder` from 127.0.0.1 on a free port
 with a small HTTP server that also takes the page's POSTed report, opens
 index.html?<query>&report=/report in headless Chromium (software WebGL
 through SwiftShader, sound allowed without a gesture), and returns the
-report as a dict, or raises RuntimeError when none comes in time.
+report as a dict (with "browserConsole": the console lines of Chromium's
+own log, where WebGL's errors show), or raises RuntimeError when none comes
+in time.
 """
 import functools
 import http.server
@@ -88,7 +90,12 @@ def serve_and_run(folder, query, timeout=120):
             log.seek(0)
             tail = log.read()[-3000:]
             raise RuntimeError(f"no report from the page within {timeout} s; chromium said:\n{tail}")
-        return json.loads(server.report)
+        report = json.loads(server.report)
+        # What the browser itself wrote to the page's console (WebGL errors
+        # among them), from Chromium's log.
+        log.seek(0)
+        report["browserConsole"] = [line for line in log.read().splitlines() if ":CONSOLE" in line]
+        return report
     finally:
         browser.terminate()
         try:

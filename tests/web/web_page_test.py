@@ -129,7 +129,10 @@ def main():
         # Played twice ("Play again"): the second run starts afresh.
         report = play(site, "&record=1&runs=2")
         check(report["errors"] == [], f"console errors: {report['errors']}")
+        gl_errors = [line for line in report["browserConsole"] if "WebGL" in line or "GL_INVALID" in line]
+        check(gl_errors == [], f"WebGL errors: {gl_errors[:5]}")
         check(report["ended"] and report.get("runs") == 2, f"Escape did not end both runs: {report.get('runs')}")
+        check(report.get("playAgainShown"), "no \"Play again\" button after the end")
         # Two blank flips at the start, then frames 1 ... LAST_FRAME; the
         # browser may draw one more before the Escape key is seen.
         check(LAST_FRAME + 2 <= report.get("swaps", 0) <= LAST_FRAME + 3, f"flips before the end: {report.get('swaps')}")
@@ -178,6 +181,8 @@ def main():
         edited_desktop = capture(introtool, edited, os.path.join(work, "edited-desktop"))
         edited_report = play(edited_site)
         check(edited_report["errors"] == [], f"console errors (edited): {edited_report['errors']}")
+        gl_errors = [line for line in edited_report["browserConsole"] if "WebGL" in line or "GL_INVALID" in line]
+        check(gl_errors == [], f"WebGL errors (edited): {gl_errors[:5]}")
         if edited_desktop and str(CAPTURED[-1]) in edited_report["frames"]:
             frame = CAPTURED[-1]
             page = decode_png(edited_report["frames"][str(frame)])
