@@ -60,7 +60,7 @@ EM_JS(int, OpenPageAudio, (int rate), {
     node.connect(context.destination);
     out.node = node;
     Module["introAudio"] = out;
-    if (context.state !== "running" && context.resume) context.resume();
+    if (context.state !== "running" && context.resume) context.resume().catch(function() {});
     return 1;
 });
 
