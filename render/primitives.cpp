@@ -58,7 +58,7 @@ void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t sh
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);   // key-colour texels (alpha 0) are not drawn
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
 
     const float x2 = x + w;
     const float y2 = y + h;
@@ -285,6 +285,13 @@ void CopyPixels(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h
     glCopyPixels(sx, sy, w, h, GL_COLOR);
     if (flip) glPixelZoom(1, 1);
 #endif
+}
+
+void BindTexture(uint32_t texture) {
+#if defined(GFX_WEB_GL)
+    if (texture == 0) texture = Shared().whiteTexture;
+#endif
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 void DrawSharedQuad(uint32_t list) {

@@ -58,6 +58,11 @@ void SetColour(float red, float green, float blue, float alpha);
 void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
                       float width);
 
+// Binds `texture` to GL_TEXTURE_2D. With texturing on, texture 0 draws the
+// plain colour, as OpenGL treats a missing texture; the web page's WebGL
+// samples it as opaque black, so there a white texel stands in for it.
+void BindTexture(uint32_t texture);
+
 // Copies the window rectangle sx, sy, w x h (window pixels, y up, as
 // glCopyPixels reads them) to the raster position (x, y) of the current
 // projection, bottom row first: upward on the screen, or downward when

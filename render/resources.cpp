@@ -35,6 +35,21 @@ uint32_t CompileQuad(float a) {
 }
 #endif
 
+#if defined(GFX_WEB_GL)
+// A texture of w x h texels of `format` (RGB or RGBA bytes), nearest
+// filtering, no mipmaps.
+uint32_t MakeNearestTexture(GLenum format, int32_t w, int32_t h, const void* texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+#endif
+
 }  // namespace
 
 SharedResources& Shared() { return gShared; }
@@ -61,14 +76,9 @@ void InitSharedResources() {
     gShared.smallQuadList = 2;
     gShared.unitQuadList = 3;
     if (gShared.copyTexture != 0) return;   // made by an earlier run in the same page
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kCopyTextureWidth, kCopyTextureHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    gShared.copyTexture = texture;
+    gShared.copyTexture = MakeNearestTexture(GL_RGB, kCopyTextureWidth, kCopyTextureHeight, nullptr);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gShared.whiteTexture = MakeNearestTexture(GL_RGBA, 1, 1, white);
 #endif
 }
 

@@ -68,6 +68,18 @@ uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+#if defined(GFX_WEB_GL)
+    // An empty picture: OpenGL draws its 0 x 0 texture as no texture (the
+    // plain colour), WebGL as opaque black; one white texel draws the plain
+    // colour there too.
+    if (w == 0 || h == 0) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        return name;
+    }
+#endif
     // The buffer is uploaded as w texels per row: with orientation 0 texel n
     // is pixel (n / h, n % h), the picture transposed for square images.
     switch (filter) {

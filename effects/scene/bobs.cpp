@@ -128,7 +128,7 @@ void RenderBobs() {
     list.Reset();
     while (list.Next()) {
         BobRecord& bob = *list.Current();
-        glBindTexture(GL_TEXTURE_2D, bob.texture);
+        gfx::BindTexture(bob.texture);
         gfx::PushMatrix();
         gfx::Translate(bob.x, bob.y, bob.z);
         gfx::RotateX(bob.turnX);

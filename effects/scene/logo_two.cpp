@@ -171,7 +171,7 @@ void ResetLogoTwo() { gLogo = {}; }
 void DrawLogoTwo(int32_t mode, uint32_t texture) {
     gfx::PushMatrix();
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gfx::BindTexture(texture);
     gfx::AlphaCutout();
     gfx::BlendReplace();   // surviving texels are opaque
 

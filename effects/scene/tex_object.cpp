@@ -162,7 +162,7 @@ void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY,
     float& u = gTex.angleU;
 
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gfx::BindTexture(texture);
     gfx::AlphaPreset();
 
     switch (mode) {

@@ -43,9 +43,14 @@ kOutlierUnits = 32
 kOutlierShare = 0.005
 
 # An edit that shows in every frame and uses what the page draws another
-# way: wide copper lines and mask frames (quads there), the rows the mirror
-# copies one by one at fractional offsets (through a texture there).
+# way: wide copper lines, mask frames and the curtain's lines (quads there),
+# the rows the mirror copies one by one at fractional offsets (through a
+# texture there), and, with the textured plane that covers them in the
+# shipped intro off, the first pass: logo 1 and the background's bars
+# (sprites without a texture, which WebGL alone would draw black).
 EDIT = [
+    "DTEXDAT.on=0",
+    "MSK1DAT.y=100", "MSK1DAT.w=300", "MSK1DAT.h=300", "MSK1DAT.red=0.2", "MSK1DAT.green=1", "MSK1DAT.alpha=0.6",
     "COPPDAT.on=1", "COPPDAT.mode=1", "COPPDAT.thickness=20", "COPPDAT.speedR=3", "COPPDAT.borders=1",
     "COPPDAT.borderR=1", "COPPDAT.borderG=1", "COPPDAT.borderB=1",
     "MSK2DAT.x=100", "MSK2DAT.y=150", "MSK2DAT.w=300", "MSK2DAT.h=200", "MSK2DAT.red=1", "MSK2DAT.green=0.5",
