@@ -8,7 +8,6 @@
 #include "driver/intro.h"
 #include "effects/overlay/overlay.h"
 #include "effects/scene/scene.h"
-#include "player/player.h"
 #include "render/display.h"
 #include "render/texture.h"
 
@@ -38,7 +37,7 @@ void SetupScrollerOne(const EffectContext& c) {
 }
 // The result is ignored: a failed start leaves the intro silent.
 void SetupMusic(const EffectContext& c) {
-    if (c.playMusic) xm::StartModule(cfg::SlotOf(c.image, "MUSIDAT").data, cfg::kModuleSlotBytes, xm::FLAG_FROM_MEMORY);
+    if (c.playMusic) StartIntroMusic(c.image);
 }
 void SetupScrollerTwo(const EffectContext& c) {
     fx::SetupScrollerTwo(WrapScrollTwoText(cfg::ReadText(cfg::SlotOf(c.image, "SCR2TXT"))));

@@ -8,6 +8,10 @@
 #include <cstring>
 
 #include "platform/image.h"
+#if defined(INTRO_PUSHED_AUDIO)
+#include "platform/audio.h"
+#include "platform/pushed_audio.h"
+#endif
 #include "player/player.h"
 #include "render/display.h"
 #include "render/gl.h"
@@ -50,8 +54,46 @@ void SetUpIntro(const EffectContext& context) {
     gState.framePeriod = int32_t(std::lround(1000.0 / gState.frameRate));
 }
 
+// Music on a host without threads (the web page): the module is rendered
+// block by block as the offline render does it, and the blocks are pushed to
+// the page's sound output, topped up every turn of the frame loop to
+// kMusicAheadFrames ahead of what has been heard. Elsewhere the player's own
+// audio thread feeds the device and these do nothing.
+#if defined(INTRO_PUSHED_AUDIO)
+constexpr uint32_t kMusicAheadFrames = plat::kAudioRate * 150 / 1000;   // 150 ms
+bool gMusicPushed = false;                 // a song is being rendered and pushed
+int16_t gMusicBlock[xm::kBlockFrames * 2];   // left, right, ... of one block
+
+void TopUpMusic() {
+    if (!gMusicPushed) return;
+    while (plat::PushedAudioFramesAhead() < kMusicAheadFrames) {
+        if (xm::RenderBlock(gMusicBlock) == 0) {
+            gMusicPushed = false;
+            return;
+        }
+        plat::PushAudio(gMusicBlock, xm::kBlockFrames);
+    }
+}
+
+void StartMusic(const uint8_t* module, uint32_t bytes) {
+    if (!plat::OpenPushedAudio()) return;
+    gMusicPushed = xm::StartRender(module, bytes, xm::FLAG_FROM_MEMORY) != 0;
+    TopUpMusic();
+}
+
+void StopMusic() {
+    gMusicPushed = false;
+    plat::ClosePushedAudio();
+}
+#else
+void TopUpMusic() {}
+void StartMusic(const uint8_t* module, uint32_t bytes) { xm::StartModule(module, bytes, xm::FLAG_FROM_MEMORY); }
+void StopMusic() {}
+#endif
+
 // Shutdown after the display is closed: the player, the images, the runtime.
 void StopRuntimeServices() {
+    StopMusic();
     xm::StopModule();
     plat::ReleaseImages();
     plat::StopRuntime();
@@ -61,6 +103,8 @@ void StopRuntimeServices() {
 const DriverState& State() { return gState; }
 cfg::IntroSettings& EditableSettings() { return gState.settings; }
 EffectContext DriverContext() { return Context(false); }
+
+void StartIntroMusic(const uint8_t* image) { StartMusic(cfg::SlotOf(image, "MUSIDAT").data, cfg::kModuleSlotBytes); }
 
 void RestartEffects(uint32_t seed) {
     plat::SeedRandom(seed);
@@ -93,13 +137,19 @@ bool HostedFrameDue(uint32_t now) { return FrameDue(now, gState.frameStamp, uint
 
 void DrawHostedFrame() { DrawFrame(Context(gHostOptions.playMusic), gHostOptions, false); }
 
-int RunIntro(const IntroOptions& options) {
+namespace {
+IntroOptions gRunOptions{};   // the options of the running intro (RunIntro), main thread only
+
+// Start-up up to the first frame. False when the intro ends before its
+// frame loop (no display, no window, a refused full-screen mode change);
+// everything it brought up is down again then.
+bool StartIntro(const IntroOptions& options) {
     // Driver state and runtime services.
     std::memset(&gState, 0, sizeof gState);
     std::string why;
     if (!plat::StartRuntime(options.runtime, &why)) {
         std::fprintf(stderr, "intro: %s\n", why.c_str());
-        return 0;
+        return false;
     }
     gState.image = options.image ? options.image : cfg::EmbeddedImage();
 
@@ -109,30 +159,43 @@ int RunIntro(const IntroOptions& options) {
     if (!gfx::OpenDisplay(800, 600, 32, kTitle, &failure)) {
         if (failure) std::fprintf(stderr, "intro: %s\n", failure);
         StopRuntimeServices();
-        return 0;
+        return false;
     }
     gfx::InitSharedResources();
     ResetEffects();   // the effects' start-up state (logo 1's tile field draws random numbers)
     gfx::ClearScreen();
     gfx::FlipScreen();
 
-    const EffectContext context = Context(options.playMusic);
-    SetUpIntro(context);
+    SetUpIntro(Context(options.playMusic));
+    return true;
+}
 
-    // The frame loop.
-    for (;;) {
-        ++gState.loopIterations;
-        uint32_t now = plat::TickCount();
-        if (FrameDue(now, gState.frameStamp, uint32_t(gState.framePeriod))) DrawFrame(context, options, true);
-        gState.lastEvent = plat::PollWindowEvent();
-        plat::SleepMs(1);
-        if (plat::QueryEscapeKey() != 0 || gState.lastEvent == plat::kEventClose) break;
-        if (options.frameLimit > 0 && gState.framesDrawn >= options.frameLimit) break;
-    }
+// One turn of the frame loop: a frame when one is due, at most one window
+// message, a 1 ms pause, the music topped up where it is pushed. False when
+// the loop ends (Escape, a close request, the frame limit); the display and
+// the runtime are then shut down.
+bool StepIntro(void*) {
+    const IntroOptions& options = gRunOptions;
+    ++gState.loopIterations;
+    uint32_t now = plat::TickCount();
+    if (FrameDue(now, gState.frameStamp, uint32_t(gState.framePeriod))) DrawFrame(Context(options.playMusic), options, true);
+    gState.lastEvent = plat::PollWindowEvent();
+    plat::SleepMs(1);
+    TopUpMusic();
+    bool end = plat::QueryEscapeKey() != 0 || gState.lastEvent == plat::kEventClose ||
+               (options.frameLimit > 0 && gState.framesDrawn >= options.frameLimit);
+    if (!end) return true;
 
     // Shutdown.
     gfx::CloseDisplay();
     StopRuntimeServices();
+    return false;
+}
+}  // namespace
+
+int RunIntro(const IntroOptions& options) {
+    gRunOptions = options;
+    if (StartIntro(options)) plat::RunFrameLoop(StepIntro, nullptr);
     return 0;
 }
 

@@ -46,6 +46,10 @@ inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uin
 // colour black, orientation 0, bilinear, clamped unless `clamp` is 0).
 uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp);
 
+// Starts the music of the "MUSIDAT" slot of `image`; a failed start leaves
+// the intro silent.
+void StartIntroMusic(const uint8_t* image);
+
 // Texts handed to the scrollers.
 std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "
 std::string WrapScrollTwoText(const std::string& text);   // "   " + text + "   "

@@ -22,7 +22,9 @@ struct Arena {
 namespace {
 constexpr size_t kAlign = 16;
 constexpr size_t kHeader = (sizeof(ArenaChunk) + kAlign - 1) & ~(kAlign - 1);
-constexpr size_t kMaxRequest = size_t(1) << 40;
+// The largest request: 2^40 bytes, or 2^30 where sizes have 32 bits (the
+// web page), so that chunk sizes and their doubling never wrap.
+constexpr size_t kMaxRequest = sizeof(size_t) >= 8 ? size_t(uint64_t(1) << 40) : size_t(1) << 30;
 
 ArenaChunk* NewChunk(size_t size, ArenaChunk* previous) {
     void* memory = std::calloc(1, kHeader + size);
@@ -54,7 +56,7 @@ void* ArenaAlloc(Arena* arena, size_t bytes) {
         ArenaChunk* fresh = NewChunk(size, chunk);
         if (!fresh) return nullptr;
         arena->chunk = fresh;
-        arena->nextChunkSize = size * 2;
+        arena->nextChunkSize = size <= kMaxRequest ? size * 2 : size;
         chunk = fresh;
     }
     void* result = reinterpret_cast<char*>(chunk) + kHeader + chunk->used;

@@ -44,6 +44,13 @@ void SleepMs(uint32_t ms);
 // Virtual clock control for tests (also usable after StartRuntime).
 void SetVirtualClock(bool on, uint32_t nowMs);
 
+// The program's frame loop: calls step (user) again and again until it
+// returns false. On the desktop RunFrameLoop returns after the last call; in
+// the web page it returns at once and the browser calls step once per
+// display refresh (the page must not block), so the caller does nothing after
+// RunFrameLoop that the loop's end needs: the last step shuts down itself.
+void RunFrameLoop(bool (*step)(void* user), void* user);
+
 // ---------------------------------------------------------------------------
 // Command line. SetCommandLine keeps the process's words; FirstParameter
 // returns the first word after the program path, a double-quoted word without

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "render/gl.h"
+#include "render/primitives.h"
 #include "render/resources.h"
 
 namespace gfx {
@@ -69,7 +70,7 @@ void ResetDrawState() {
     glColor4f(1, 1, 1, 1);
     glDepthMask(GL_TRUE);
     glPointSize(1.0f);
-    glLineWidth(1.0f);
+    SetLineWidth(1.0f);
 }
 
 void ReadFrame(int32_t width, int32_t height, uint8_t* rgba) {

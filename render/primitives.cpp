@@ -1,17 +1,19 @@
 // Sprite primitive, degree trigonometry, blend switches, matrix wrappers.
 #include "render/primitives.h"
 
-#include <bit>
 #include <cmath>
 
+#include "render/display.h"
 #include "render/gl.h"
+#include "render/resources.h"
 
 namespace gfx {
 
 namespace {
 
 // The single-precision constant nearest pi / 180.
-constexpr float kRadiansPerDegree = std::bit_cast<float>(0x3C8EFA35u);
+// (__builtin_bit_cast: the web build's standard library has no std::bit_cast.)
+constexpr float kRadiansPerDegree = __builtin_bit_cast(float, 0x3C8EFA35u);
 
 struct Corner {
     float s, t;     // texture coordinates: s down the picture, t across it
@@ -23,6 +25,32 @@ void Emit(const Corner& c) {
     glVertex2f(c.px, c.py);
 }
 
+// The line width last accepted, for the web's lines drawn as quads.
+float gLineWidth = 1.0f;
+
+// One line in the current colour and width. The web's emulation ignores the
+// width, so there the line is a quad of that width around it.
+void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+#if defined(GFX_WEB_GL)
+    const float dx = float(x2) - float(x1), dy = float(y2) - float(y1);
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0)) return;
+    const float half = gLineWidth / 2;
+    const float nx = -dy / length * half, ny = dx / length * half;
+    glBegin(GL_QUADS);
+        glVertex2f(float(x1) + nx, float(y1) + ny);
+        glVertex2f(float(x2) + nx, float(y2) + ny);
+        glVertex2f(float(x2) - nx, float(y2) - ny);
+        glVertex2f(float(x1) - nx, float(y1) - ny);
+    glEnd();
+#else
+    glBegin(GL_LINES);
+        glVertex2i(x1, y1);
+        glVertex2i(x2, y2);
+    glEnd();
+#endif
+}
+
 }  // namespace
 
 void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t shape,
@@ -30,7 +58,7 @@ void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t sh
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);   // key-colour texels (alpha 0) are not drawn
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
 
     const float x2 = x + w;
     const float y2 = y + h;
@@ -101,8 +129,8 @@ void DrawSprite(uint32_t texture, float x, float y, float w, float h, int32_t sh
         break;
     }
 
+    glColor4f(red, green, blue, alpha);
     glBegin(GL_QUADS);
-        glColor4f(red, green, blue, alpha);
         for (const Corner& corner : c) Emit(corner);
     glEnd();
 
@@ -172,8 +200,8 @@ void DrawPoint(float x, float y, float z) {
 }
 
 void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
+    glColor4f(red, green, blue, alpha);
     glBegin(GL_QUADS);
-        glColor4f(red, green, blue, alpha);
         glVertex2i(x, y);
         glVertex2i(SaturatingAdd(x, w), y);
         glVertex2i(SaturatingAdd(x, w), SaturatingAdd(y, h));
@@ -182,9 +210,15 @@ void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green
 }
 
 void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha) {
+    glColor4f(red, green, blue, alpha);
+    const int32_t right = SaturatingAdd(x, w), bottom = SaturatingAdd(y, h);
+#if defined(GFX_WEB_GL)
+    Line(x, y, right, y);
+    Line(x, y, x, bottom);
+    Line(right, y, right, bottom);
+    Line(x, bottom, right, bottom);
+#else
     glBegin(GL_LINES);
-        glColor4f(red, green, blue, alpha);
-        const int32_t right = SaturatingAdd(x, w), bottom = SaturatingAdd(y, h);
         glVertex2i(x, y);
         glVertex2i(right, y);
         glVertex2i(x, y);
@@ -194,27 +228,89 @@ void FrameRect(int32_t x, int32_t y, int32_t w, int32_t h, float red, float gree
         glVertex2i(x, bottom);
         glVertex2i(right, bottom);
     glEnd();
+#endif
 }
 
-void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    glBegin(GL_LINES);
-        glVertex2i(x1, y1);
-        glVertex2i(x2, y2);
-    glEnd();
-}
+void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { Line(x1, y1, x2, y2); }
 
-void SetLineWidth(float width) { glLineWidth(width); }
+void SetLineWidth(float width) {
+    // A width of 0 or less is refused by OpenGL; the old one stays.
+    if (width > 0) gLineWidth = width;
+    glLineWidth(width);
+}
 
 void SetColour(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
 
 void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
                       float width) {
-    glLineWidth(width);   // a width of 0 or less is refused by OpenGL; the old one stays
-    glBegin(GL_LINES);
-        glColor4f(red, green, blue, alpha);
-        glVertex2i(x1, y1);
-        glVertex2i(x2, y2);
+    SetLineWidth(width);
+    glColor4f(red, green, blue, alpha);
+    Line(x1, y1, x2, y2);
+}
+
+void CopyPixels(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h, bool flip) {
+#if defined(GFX_WEB_GL)
+    // The raster position must lie in the window, as glRasterPos's would,
+    // or nothing is copied.
+    const DisplayState& display = Display();
+    if (!(x >= 0 && x <= display.width && y >= 0 && y <= display.height) || w <= 0 || h <= 0) return;
+    const uint32_t scratch = Shared().copyTexture;
+    if (scratch == 0 || w > kCopyTextureWidth || h > kCopyTextureHeight) return;
+    // Window rows sy ... sy + h - 1 become texture rows 0 ... h - 1; row 0
+    // lands at y and the rest go up the screen (toward smaller y), or down
+    // it when flipped.
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, sx, sy, w, h);
+    const float s1 = float(w) / float(kCopyTextureWidth);
+    const float t1 = float(h) / float(kCopyTextureHeight);
+    const float x1 = float(x), x2 = float(x + w);
+    const float y0 = float(y), y1 = float(flip ? y + h : y - h);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(x1, y0);
+        glTexCoord2f(s1, 0);
+        glVertex2f(x2, y0);
+        glTexCoord2f(s1, t1);
+        glVertex2f(x2, y1);
+        glTexCoord2f(0, t1);
+        glVertex2f(x1, y1);
     glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+#else
+    if (flip) glPixelZoom(1, -1);
+    glRasterPos2d(x, y);
+    glCopyPixels(sx, sy, w, h, GL_COLOR);
+    if (flip) glPixelZoom(1, 1);
+#endif
+}
+
+void BindTexture(uint32_t texture) {
+#if defined(GFX_WEB_GL)
+    if (texture == 0) texture = Shared().whiteTexture;
+#endif
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void DrawSharedQuad(uint32_t list) {
+#if defined(GFX_WEB_GL)
+    const SharedResources& shared = Shared();
+    const float a = list == shared.largeQuadList ? 2.0f : 1.0f;
+    glBegin(GL_QUADS);
+        glTexCoord2f(1, 0);
+        glVertex3f(-a, -a, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(a, -a, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(a, a, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(-a, a, 0);
+    glEnd();
+#else
+    glCallList(list);
+#endif
 }
 
 }  // namespace gfx

@@ -58,6 +58,23 @@ void SetColour(float red, float green, float blue, float alpha);
 void DrawColouredLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float red, float green, float blue, float alpha,
                       float width);
 
+// Binds `texture` to GL_TEXTURE_2D. With texturing on, texture 0 draws the
+// plain colour, as OpenGL treats a missing texture; the web page's WebGL
+// samples it as opaque black, so there a white texel stands in for it.
+void BindTexture(uint32_t texture);
+
+// Copies the window rectangle sx, sy, w x h (window pixels, y up, as
+// glCopyPixels reads them) to the raster position (x, y) of the current
+// projection, bottom row first: upward on the screen, or downward when
+// flip is set (a pixel zoom of -1). Nothing is copied when the raster
+// position is outside the window. The copy passes through the fragment
+// operations that are on. In the web page it goes through a texture and
+// leaves colour (1, 1, 1, 1), GL_TEXTURE_2D disabled and texture 0 bound.
+void CopyPixels(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h, bool flip);
+// Draws one of the shared quads (resources.h: largeQuadList, smallQuadList,
+// unitQuadList) with the current colour and texture.
+void DrawSharedQuad(uint32_t list);
+
 // Model-view matrix and point wrappers; angles in degrees.
 void PushMatrix();
 void PopMatrix();

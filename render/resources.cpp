@@ -13,12 +13,14 @@ SharedResources gShared{};
 
 // A textured quad of half-size a in the plane z = 0, facing +z. With a
 // texture made in orientation 0 (s down the picture, t across) the picture
-// shows upright and unmirrored from the +z side, y up.
+// shows upright and unmirrored from the +z side, y up. No normal: nothing is
+// lit. The web page has no display lists: there the lists are the numbers
+// 1, 2, 3, which DrawSharedQuad draws by hand.
+#if !defined(GFX_WEB_GL)
 uint32_t CompileQuad(float a) {
     const GLuint list = glGenLists(1);
     glNewList(list, GL_COMPILE);
     glBegin(GL_QUADS);
-        glNormal3f(0, 0, 1);
         glTexCoord2f(1, 0);
         glVertex3f(-a, -a, 0);
         glTexCoord2f(1, 1);
@@ -31,6 +33,22 @@ uint32_t CompileQuad(float a) {
     glEndList();
     return list;
 }
+#endif
+
+#if defined(GFX_WEB_GL)
+// A texture of w x h texels of `format` (RGB or RGBA bytes), nearest
+// filtering, no mipmaps.
+uint32_t MakeNearestTexture(GLenum format, int32_t w, int32_t h, const void* texels) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+#endif
 
 }  // namespace
 
@@ -49,9 +67,19 @@ void SetGlyphTexture(int32_t font, int32_t code, uint32_t texture) {
 void InitRendererStorage() { std::memset(gShared.glyphTable, 0, sizeof gShared.glyphTable); }
 
 void InitSharedResources() {
+#if !defined(GFX_WEB_GL)
     gShared.largeQuadList = CompileQuad(2.0f);
     gShared.smallQuadList = CompileQuad(1.0f);
     gShared.unitQuadList = CompileQuad(1.0f);
+#else
+    gShared.largeQuadList = 1;
+    gShared.smallQuadList = 2;
+    gShared.unitQuadList = 3;
+    if (gShared.copyTexture != 0) return;   // made by an earlier run in the same page
+    gShared.copyTexture = MakeNearestTexture(GL_RGB, kCopyTextureWidth, kCopyTextureHeight, nullptr);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gShared.whiteTexture = MakeNearestTexture(GL_RGBA, 1, 1, white);
+#endif
 }
 
 }  // namespace gfx

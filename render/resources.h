@@ -22,7 +22,13 @@ struct SharedResources {
     uint32_t largeQuadList;   // display list: textured quad, corners at +-2 in z = 0
     uint32_t smallQuadList;   // the same with corners at +-1
     uint32_t unitQuadList;    // identical in content to smallQuadList
+    uint32_t copyTexture;     // web page only: RGB texture the pixel copies go through; 0 elsewhere
+    uint32_t whiteTexture;    // web page only: one opaque white texel, drawn for texture 0; 0 elsewhere
 };
+
+// Size of copyTexture: the whole 800 x 600 window fits.
+constexpr int32_t kCopyTextureWidth = 1024;
+constexpr int32_t kCopyTextureHeight = 1024;
 SharedResources& Shared();
 
 // Glyph table entry; 0 outside the table.

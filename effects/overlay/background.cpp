@@ -88,8 +88,7 @@ void Plasma(bool variantB) {
 // window row r is screen row 599 - r.
 void CopyRows() {
     for (int32_t i = 1; i <= 10; ++i) {
-        glRasterPos2d(0, 500 + 10 * i);
-        glCopyPixels(0, 400 - 10 * i, 800, 10, GL_COLOR);
+        gfx::CopyPixels(0, 500 + 10 * i, 0, 400 - 10 * i, 800, 10, false);
     }
 }
 

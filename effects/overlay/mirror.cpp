@@ -3,7 +3,7 @@
 // in reverse order, then darkening and tinting the reflected band.
 //
 // Two coordinate systems meet here. The raster position is in 2D
-// coordinates (y down, 0 ... 600); the source of glCopyPixels is in window
+// coordinates (y down, 0 ... 600); the source of a pixel copy is in window
 // coordinates (y up). A raster position at y = Y lands on window row
 // 600 - Y, and window row r is screen row 599 - r, so copying window row
 // 100 + i to raster y = 500 + i moves screen row 499 - i to row 499 + i.
@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "effects/overlay/overlay.h"
-#include "render/gl.h"
 #include "render/primitives.h"
 
 namespace fx {
@@ -26,32 +25,21 @@ float gRippleM2 = 0.0f;   // +0.05 per copied strip (modes 4, 6)
 
 // Raster position (x, y) in 2D coordinates, then a copy of the window
 // rectangle (sx, sy, w, h) to it.
-void Copy(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h) {
-    glRasterPos2d(x, y);
-    glCopyPixels(sx, sy, w, h, GL_COLOR);
-}
+void Copy(double x, double y, int32_t sx, int32_t sy, int32_t w, int32_t h) { gfx::CopyPixels(x, y, sx, sy, w, h, false); }
 
 // Rows 499 - i onto 499 + i for i = 1 ... 100: window rows 101 ... 200 onto
 // window rows 99 ... 0, which is the same as the hundred one-row copies
 // (raster y 500 + i, source window row 100 + i), as no source row is
 // written. One copy flipped by a pixel zoom of -1 does it: source row j
 // lands on window row 100 - j - 1 below the raster position's row 100.
-void MirrorBottom() {
-    glPixelZoom(1, -1);
-    Copy(0, 500, 0, 101, 800, 100);
-    glPixelZoom(1, 1);
-}
+void MirrorBottom() { gfx::CopyPixels(0, 500, 0, 101, 800, 100, true); }
 
 // Rows 99 + i onto 99 - i for i = 1 ... 99: the one-row copies (raster y
 // 100 - i, source window row 500 - i) put window rows 499 ... 401 on window
 // rows 501 ... 599; the copy for i = 100 lands on window row 600, outside
 // the window. Done as one flipped copy from the raster position's row 600
 // (2D y = 0, the top edge).
-void MirrorTop() {
-    glPixelZoom(1, -1);
-    Copy(0, 0, 0, 401, 800, 99);
-    glPixelZoom(1, 1);
-}
+void MirrorTop() { gfx::CopyPixels(0, 0, 0, 401, 800, 99, true); }
 
 // An opaque dark blue under (1 - source) * source + destination^2: each
 // channel of the band becomes about its square, blue gains 0.1 * 0.9 = 0.09.

@@ -267,8 +267,8 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
         glScalef(l.sx, l.sy, l.sx);
         glColor4f(l.red, l.green, l.blue, l.alpha);
         // No glyph (0): the quad is drawn untextured in the letter's colour.
-        glBindTexture(GL_TEXTURE_2D, gfx::GlyphTexture(font, l.code));
-        glCallList(quad);
+        gfx::BindTexture(gfx::GlyphTexture(font, l.code));
+        gfx::DrawSharedQuad(quad);
         gfx::PopMatrix();
 
         const bool expired = UpdateLetter(l, mode, x0, y0, depth);

@@ -128,7 +128,7 @@ void RenderBobs() {
     list.Reset();
     while (list.Next()) {
         BobRecord& bob = *list.Current();
-        glBindTexture(GL_TEXTURE_2D, bob.texture);
+        gfx::BindTexture(bob.texture);
         gfx::PushMatrix();
         gfx::Translate(bob.x, bob.y, bob.z);
         gfx::RotateX(bob.turnX);
@@ -139,7 +139,6 @@ void RenderBobs() {
         bob.z += bob.vz;
         WrapBob(bob);
         glBegin(GL_QUADS);
-            glNormal3f(0, 0, 1);
             glTexCoord2f(0, 0);
             glVertex3f(-1, -1, 1);
             glTexCoord2f(1, 0);

@@ -34,7 +34,7 @@ void WrapX() { gfx::WrapDegrees(gLogo.spinX); }
 
 void CallQuad(Quad quad) {
     glColor4f(1, 1, 1, 1);
-    glCallList(quad == kLarge ? gfx::Shared().largeQuadList : gfx::Shared().smallQuadList);
+    gfx::DrawSharedQuad(quad == kLarge ? gfx::Shared().largeQuadList : gfx::Shared().smallQuadList);
 }
 
 // Angle updates and transforms of one variant; returns the quad to draw, or
@@ -171,7 +171,7 @@ void ResetLogoTwo() { gLogo = {}; }
 void DrawLogoTwo(int32_t mode, uint32_t texture) {
     gfx::PushMatrix();
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gfx::BindTexture(texture);
     gfx::AlphaCutout();
     gfx::BlendReplace();   // surviving texels are opaque
 

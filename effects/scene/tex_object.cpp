@@ -25,26 +25,24 @@ constexpr int32_t kRingCubes = 10;   // mode 8; entries 0 ... 9 of the ring angl
 constexpr float kFogStart = 100.0f;  // the 3D pass's fog, eye units, put back after the wall
 constexpr float kFogEnd = 150.0f;
 
-// The cube from -1 to 1: six faces, each with its outward normal and the
-// picture spread once over it.
+// The cube from -1 to 1: six faces, each with the picture spread once over
+// it. No normals: nothing is lit.
 struct Face {
-    float normal[3];
     float corners[4][3];
 };
 constexpr Face kCube[6] = {
-    {{0, 0, -1}, {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}},   // back
-    {{0, 1, 0}, {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}}},        // top
-    {{-1, 0, 0}, {{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}}},   // left
-    {{1, 0, 0}, {{1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1}}},        // right
-    {{0, 0, 1}, {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}}},        // front
-    {{0, -1, 0}, {{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}}},   // bottom
+    {{{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}},   // back
+    {{{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}}},        // top
+    {{{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}}},   // left
+    {{{1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1}}},        // right
+    {{{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}}},        // front
+    {{{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}}},   // bottom
 };
 constexpr float kFaceTexCoords[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
 
 void DrawTexCube() {
     glBegin(GL_QUADS);
         for (const Face& face : kCube) {
-            glNormal3fv(face.normal);
             for (int c = 0; c < 4; ++c) {
                 glTexCoord2fv(kFaceTexCoords[c]);
                 glVertex3fv(face.corners[c]);
@@ -57,7 +55,6 @@ void DrawTexCube() {
 // r times along each side, upright seen from +z with y up.
 void DrawTexPlane(float s, float r) {
     glBegin(GL_QUADS);
-        glNormal3f(0, 0, 1);
         glTexCoord2f(r, 0);
         glVertex3f(-s, -s, 0);
         glTexCoord2f(r, r);
@@ -165,7 +162,7 @@ void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY,
     float& u = gTex.angleU;
 
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gfx::BindTexture(texture);
     gfx::AlphaPreset();
 
     switch (mode) {

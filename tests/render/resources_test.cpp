@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "render/display.h"
 #include "render/gl.h"
+#include "render/primitives.h"
 #include "render/resources.h"
 #include "tests/support/pictures.h"
 #include "tests/support/gl_context.h"
@@ -64,7 +65,7 @@ TEST_F(SharedResourcesTest, QuadListsShowThePictureUpright) {
         glLoadIdentity();
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glCallList(c.list);
+        gfx::DrawSharedQuad(c.list);
         glDisable(GL_TEXTURE_2D);
         EXPECT_EQ(ReadScreenPixel(200, 150), kRed);
         EXPECT_EQ(ReadScreenPixel(600, 150), kGreen);
@@ -73,9 +74,6 @@ TEST_F(SharedResourcesTest, QuadListsShowThePictureUpright) {
         EXPECT_EQ(ReadScreenPixel(1, 1), kRed);         // the quad fills the whole view
         EXPECT_EQ(ReadScreenPixel(798, 598), kWhite);
     }
-    GLfloat normal[4];
-    glGetFloatv(GL_CURRENT_NORMAL, normal);
-    EXPECT_EQ(normal[2], 1.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

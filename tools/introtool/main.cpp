@@ -68,6 +68,13 @@ int main(int argc, char** argv) {
     exportCommand->add_option("DIR", folder, "the folder to write")->required();
     exportCommand->callback([&] { status = ExportIntro(intro, folder); });
 
+    std::string webFolder = DefaultWebFolder();
+    CLI::App* web = app.add_subcommand("web", "Make a web page that plays an intro (index.html, intro.js, intro.wasm)");
+    web->add_option("INTRO", intro, "the intro executable (or a page's intro.wasm)")->required();
+    web->add_option("-o,--output", folder, "the folder to write")->required();
+    web->add_option("--web", webFolder, "the web build's files (default: web/ beside introtool, made by scripts/build-web)");
+    web->callback([&] { status = WriteWebPage(intro, folder, webFolder); });
+
     CLI::App* build = app.add_subcommand("build", "Make an intro from an editable folder");
     build->add_option("DIR", folder, "the folder with config.toml")->required();
     build->add_option("-o,--output", out, "the new executable")->required();
