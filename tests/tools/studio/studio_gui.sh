@@ -82,7 +82,8 @@ convert -size 32x32 xc:white -fill red -draw 'rectangle 0,0 15,15' -fill lime -d
     -fill blue -draw 'rectangle 0,16 15,31' -type TrueColor BMP3:"$WORK/corners.bmp"
 cp "$I" "$WORK/dropped-on"
 start_app "$S" "$WORK/dropped-on" --test-drop "$WORK/corners.bmp"
-win=$(wait_window "studio - $WORK/dropped-on" '^1280x800') || fail "no studio window: $(windows)"
+# The drop comes a frame after start-up: the title shows the change.
+win=$(wait_window "studio - $WORK/dropped-on *" '^1280x800') || fail "no studio window: $(windows)"
 sleep 2
 import -window root "$WORK/thumbnail.png"
 pixel() { convert "$WORK/thumbnail.png" -crop "1x1+$1+$2" txt:- | tail -1 | awk '{ print $3 }'; }
