@@ -17,9 +17,6 @@ Status ExportIntro(const std::string& intro, const std::string& folder);
 Status BuildIntro(const std::string& folder, const std::string& out, const std::string& base);
 // Writes index.html, intro.js and intro.wasm of a web page that plays the
 // intro into `folder`, from the web build's files in `webFolder`.
-Status WriteWebPage(const std::string& intro, const std::string& folder, const std::string& webFolder);
-// The web build's files beside introtool: its folder's web/.
-std::string DefaultWebFolder();
 // Lists every place where the intro's player makes an XM module sound
 // different than a tracker, one line per rule with its count (or JSON).
 Status CheckMusicFile(const std::string& file, bool json);

@@ -25,5 +25,12 @@ Status PutSlot(uint8_t* image, int index, const std::vector<uint8_t>& bytes, con
 // The image an editable folder (config.toml and the slot files) describes,
 // every filled slot checked as import checks it.
 Status ImageFromFolder(const std::string& folder, std::vector<uint8_t>* image);
+// Writes index.html, intro.js and intro.wasm of a web page that plays the
+// intro into `folder`, from the web build's files in `webFolder`, with the
+// intro's configuration image (or `image`) in intro.wasm.
+Status WriteWebPage(const std::string& intro, const std::string& folder, const std::string& webFolder);
+Status WriteWebPageOfImage(const uint8_t* image, const std::string& folder, const std::string& webFolder);
+// The web build's files beside the running tool: its folder's web/.
+std::string DefaultWebFolder();
 
 }  // namespace tool

@@ -7,6 +7,7 @@
 #include "tools/common/files.h"
 #include "tools/common/numbers.h"
 #include "tools/introtool/commands.h"
+#include "tools/introtool/edits.h"
 #include "tools/introtool/intro_file.h"
 #include "tools/introtool/player_commands.h"
 #include "tools/introtool/render.h"

@@ -10,7 +10,7 @@
 #include "driver/config_layout.h"
 #include "tools/common/files.h"
 #include "tools/configtext/configtext.h"
-#include "tools/introtool/commands.h"
+#include "tools/introtool/edits.h"
 #include "tools/introtool/intro_file.h"
 
 namespace tool {
@@ -38,7 +38,10 @@ std::string DefaultWebFolder() { return (fs::path(DefaultIntroPath()).parent_pat
 Status WriteWebPage(const std::string& introPath, const std::string& folder, const std::string& webFolder) {
     IntroFile intro;
     if (Status s = LoadIntro(introPath, &intro); !s.ok()) return s;
+    return WriteWebPageOfImage(intro.image(), folder, webFolder);
+}
 
+Status WriteWebPageOfImage(const uint8_t* image, const std::string& folder, const std::string& webFolder) {
     std::vector<uint8_t> contents[std::size(kPageFiles)];
     for (size_t i = 0; i < std::size(kPageFiles); ++i) {
         const std::string path = (fs::path(webFolder) / kPageFiles[i].name).string();
@@ -50,7 +53,7 @@ Status WriteWebPage(const std::string& introPath, const std::string& folder, con
     std::vector<uint8_t>& wasm = contents[2];
     size_t at = 0;
     if (Status s = LocateImage(wasm, (fs::path(webFolder) / "intro.wasm").string(), &at); !s.ok()) return s;
-    std::memcpy(wasm.data() + at, intro.image(), cfg::kImageBytes);
+    std::memcpy(wasm.data() + at, image, cfg::kImageBytes);
 
     OutputFolder out;
     if (Status s = BeginOutputFolder(folder, &out); !s.ok()) return s;

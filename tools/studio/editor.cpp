@@ -581,6 +581,11 @@ void FileMenu(Editor* e) {
             if (Status s = ExportFolder(e->document, e->exportPath); !s.ok()) Note(e, tool::Message(s), true);
             else Note(e, std::string("exported ") + e->exportPath, false);
         }
+        if (ImGui::MenuItem("Save as web page") && e->exportPath[0]) {
+            if (Status s = tool::WriteWebPageOfImage(e->document->image(), e->exportPath, tool::DefaultWebFolder()); !s.ok())
+                Note(e, tool::Message(s), true);
+            else Note(e, std::string("web page in ") + e->exportPath + " (index.html, intro.js, intro.wasm)", false);
+        }
         ImGui::Separator();
         if (ImGui::MenuItem("Quit", "Ctrl+Q")) e->quitAsked = true;
         ImGui::EndMenu();

@@ -120,6 +120,10 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
         if (args.size() != 1) return usage("export FOLDER");
         return ExportFolder(p->document, args[0]);
     }
+    if (word == "web") {
+        if (args.size() != 1) return usage("web FOLDER");
+        return tool::WriteWebPageOfImage(p->document->image(), args[0], tool::DefaultWebFolder());
+    }
     if (word == "extract") {
         if (args.size() != 2) return usage("extract SLOT FILE");
         return tool::ExtractFromImage(p->document->image(), args[0], args[1], p->document->opened);

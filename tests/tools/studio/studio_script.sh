@@ -100,4 +100,17 @@ studio exported --base "$I" --script folder.txt || fail "folder session: $(cat e
 cmp -s fromfolder mode3 || fail "an exported folder does not save as introtool set"
 "$T" extract "$I" MUSIDAT viatool.xm 2>/dev/null
 cmp -s music.xm viatool.xm || fail "the studio's extract differs from introtool extract"
+# A web page of the edited intro is introtool web's page of the saved one
+# (where the web build is made; without it, both refuse alike).
+printf 'set STARDAT.mode=3\nweb page\n' >web.txt
+rc=0
+studio "$I" --script web.txt || rc=$?
+if [[ -f "$(dirname "$T")/web/intro.wasm" ]]; then
+    [[ $rc == 0 ]] || fail "the studio's web page: $(cat err.txt)"
+    "$T" web mode3 -o viatool-page >/dev/null 2>&1 || fail "introtool web refused"
+    for f in index.html intro.js intro.wasm; do cmp -s "page/$f" "viatool-page/$f" || fail "the studio's web page differs in $f"; done
+else
+    [[ $rc == 3 ]] && grep -q "scripts/build-web" err.txt || fail "web page without the web build: $rc $(cat err.txt)"
+    [[ ! -e page ]] || fail "a web page was left without the web build"
+fi
 echo "studio scripted sessions: all checks passed"
