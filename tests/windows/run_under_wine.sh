@@ -224,7 +224,7 @@ code=0
 report=$(tr -d '\r' <"$WORK/my capture.mp4")
 grep -qx '160x120' <<<"$report" || fail "ffmpeg.exe was not told the frame size: $report"
 grep -q '^my capture.mp4.partial-' <<<"$report" || fail "the output's temporary name did not reach ffmpeg.exe whole: $report"
-grep -qx "frames-bytes $((20 * 160 * 120 * 3))" <<<"$report" || fail "ffmpeg.exe was not fed 20 frames: $report"
+grep -qx "frames-bytes $((20 * 160 * 120 * 4))" <<<"$report" || fail "ffmpeg.exe was not fed 20 BGRA frames: $report"
 grep -qx "audio-bytes $((44 + 20 * 720 * 4))" <<<"$report" || fail "ffmpeg.exe did not get 20 frames of audio: $report"
 ls "$WORK"/*.partial* >/dev/null 2>&1 && fail "render left a temporary file behind"
 code=0
