@@ -297,17 +297,7 @@ void BindTexture(uint32_t texture) {
 void DrawSharedQuad(uint32_t list) {
 #if defined(GFX_WEB_GL)
     const SharedResources& shared = Shared();
-    const float a = list == shared.largeQuadList ? 2.0f : 1.0f;
-    glBegin(GL_QUADS);
-        glTexCoord2f(1, 0);
-        glVertex3f(-a, -a, 0);
-        glTexCoord2f(1, 1);
-        glVertex3f(a, -a, 0);
-        glTexCoord2f(0, 1);
-        glVertex3f(a, a, 0);
-        glTexCoord2f(0, 0);
-        glVertex3f(-a, a, 0);
-    glEnd();
+    DrawQuad(list == shared.largeQuadList ? 2.0f : 1.0f);
 #else
     glCallList(list);
 #endif

@@ -11,25 +11,13 @@ namespace {
 
 SharedResources gShared{};
 
-// A textured quad of half-size a in the plane z = 0, facing +z. With a
-// texture made in orientation 0 (s down the picture, t across) the picture
-// shows upright and unmirrored from the +z side, y up. No normal: nothing is
-// lit. The web page has no display lists: there the lists are the numbers
-// 1, 2, 3, which DrawSharedQuad draws by hand.
+// The web page has no display lists: there the lists are the numbers 1, 2,
+// 3, which DrawSharedQuad draws by hand with DrawQuad.
 #if !defined(GFX_WEB_GL)
 uint32_t CompileQuad(float a) {
     const GLuint list = glGenLists(1);
     glNewList(list, GL_COMPILE);
-    glBegin(GL_QUADS);
-        glTexCoord2f(1, 0);
-        glVertex3f(-a, -a, 0);
-        glTexCoord2f(1, 1);
-        glVertex3f(a, -a, 0);
-        glTexCoord2f(0, 1);
-        glVertex3f(a, a, 0);
-        glTexCoord2f(0, 0);
-        glVertex3f(-a, a, 0);
-    glEnd();
+    DrawQuad(a);
     glEndList();
     return list;
 }
@@ -51,6 +39,19 @@ uint32_t MakeNearestTexture(GLenum format, int32_t w, int32_t h, const void* tex
 #endif
 
 }  // namespace
+
+void DrawQuad(float a) {
+    glBegin(GL_QUADS);
+        glTexCoord2f(1, 0);
+        glVertex3f(-a, -a, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(a, -a, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(a, a, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(-a, a, 0);
+    glEnd();
+}
 
 SharedResources& Shared() { return gShared; }
 

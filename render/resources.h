@@ -43,5 +43,10 @@ void InitRendererStorage();
 // the angle tables, the letter storage) comes from their resets, which the
 // driver runs next.
 void InitSharedResources();
+// The shared quads' drawing: a textured quad of half-size a in the plane
+// z = 0, facing +z. With a texture made in orientation 0 (s down the
+// picture, t across) the picture shows upright and unmirrored from the +z
+// side, y up. No normal: nothing is lit.
+void DrawQuad(float a);
 
 }  // namespace gfx
