@@ -126,9 +126,15 @@ ImVec4 Pixels(const ImVec4& r, int width, int height) {
                 ImVec4(0, 0, float(width), float(height)));
 }
 
+// Which commands a drawing keeps (the flag: the live texture is covered).
+bool Everything(const ImDrawCmd&, bool) { return true; }
+bool AllButUncoveredLive(const ImDrawCmd& cmd, bool covered) { return covered || !IsLive(cmd); }
+bool OnlyLive(const ImDrawCmd& cmd, bool) { return IsLive(cmd); }
+
 // Draws what `keep` says of the draw data, clipped to `area` (nothing when
-// it is empty), over a cleared `area` of what is bound; the commands' clip
-// rectangles are as they were afterwards.
+// it is empty), over a cleared `area` of what is bound (not cleared for the
+// live texture alone); the commands' clip rectangles are as they were
+// afterwards.
 void DrawClipped(ImDrawData* data, const ImVec4& area, int height, bool (*keep)(const ImDrawCmd&, bool), bool covered) {
     if (Empty(area)) return;
     std::vector<ImVec4> clips;
@@ -137,30 +143,35 @@ void DrawClipped(ImDrawData* data, const ImVec4& area, int height, bool (*keep)(
             clips.push_back(cmd.ClipRect);
             cmd.ClipRect = keep(cmd, covered) ? Meet(cmd.ClipRect, area) : ImVec4(0, 0, 0, 0);
         }
-    gfx::ClearArea(int(area.x), height - int(area.w), int(area.z - area.x), int(area.w - area.y), kClear[0], kClear[1],
-                   kClear[2]);
+    // The live texture alone is opaque over its whole area: nothing to clear.
+    if (keep != OnlyLive)
+        gfx::ClearArea(int(area.x), height - int(area.w), int(area.z - area.x), int(area.w - area.y), kClear[0],
+                       kClear[1], kClear[2]);
     ImGui_ImplOpenGL2_RenderDrawData(data);
     size_t k = 0;
     for (int l = 0; l < data->CmdListsCount; ++l)
         for (ImDrawCmd& cmd : data->CmdLists[l]->CmdBuffer) cmd.ClipRect = clips[k++];
 }
 
-bool Everything(const ImDrawCmd&, bool) { return true; }
-bool AllButUncoveredLive(const ImDrawCmd& cmd, bool covered) { return covered || !IsLive(cmd); }
-bool OnlyLive(const ImDrawCmd& cmd, bool) { return IsLive(cmd); }
-
 // Into the kept back buffer: the areas that changed and the live texture's,
 // drawn and shown. False when the window system cannot show part of it.
 bool DrawIntoKeptBackBuffer(ImDrawData* data, const FrameScan& scan, int width, int height) {
     if (!plat::BackBufferKept()) return false;
-    const ImVec4 area = scan.whole || !gDamage.backValid ? ImVec4(0, 0, float(width), float(height))
-                                                        : Pixels(Join(scan.changed, scan.live), width, height);
     glViewport(0, 0, width, height);
-    DrawClipped(data, area, height, Everything, false);
+    const bool whole = scan.whole || !gDamage.backValid;
+    // The changed areas, then the live texture's: alone where nothing covers
+    // it (it is opaque: what lies under it need not be drawn).
+    const ImVec4 changed = whole ? ImVec4(0, 0, float(width), float(height)) : Pixels(scan.changed, width, height);
+    const ImVec4 live = whole ? ImVec4(0, 0, 0, 0) : Pixels(scan.live, width, height);
+    DrawClipped(data, changed, height, Everything, false);
+    DrawClipped(data, live, height, scan.covered ? Everything : OnlyLive, false);
     gDamage.layerValid = false;
     gDamage.backValid = true;
-    return Empty(area) || plat::ShowBackBufferArea(int(area.x), height - int(area.w), int(area.z - area.x),
-                                                   int(area.w - area.y));
+    for (const ImVec4& area : {changed, live})
+        if (!Empty(area) && !plat::ShowBackBufferArea(int(area.x), height - int(area.w), int(area.z - area.x),
+                                                      int(area.w - area.y)))
+            return false;
+    return true;
 }
 
 // Through the kept layer. False when it cannot be made.
