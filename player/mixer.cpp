@@ -25,21 +25,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__)
-// GCC 12 takes the undefined pass-through operands of its AVX-512
-// intrinsics for uninitialised values (fixed in GCC 13).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
-#endif
-#endif
 
 #include "player/records.h"
+#include "player/vector_intrinsics.h"
 
 namespace xm {
 

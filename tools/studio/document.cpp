@@ -21,6 +21,20 @@ void Put(Document* document, size_t offset, const std::vector<uint8_t>& bytes) {
     std::memcpy(document->image() + offset, bytes.data(), bytes.size());
 }
 
+// Moves the newest edit of `from` onto `to`, its `before` bytes (undo) or
+// its `after` bytes (redo) back in the image.
+bool Replay(Document* document, std::vector<Edit>* from, std::vector<Edit>* to, bool undo, Touched* touched) {
+    if (from->empty()) return false;
+    Edit edit = std::move(from->back());
+    from->pop_back();
+    const std::vector<uint8_t>& bytes = undo ? edit.before : edit.after;
+    Put(document, edit.offset, bytes);
+    *touched = {edit.offset, bytes.size()};
+    to->push_back(std::move(edit));
+    ++document->revision;
+    return true;
+}
+
 }  // namespace
 
 Status OpenDocument(const std::string& path, const std::string& base, Document* document) {
@@ -74,25 +88,11 @@ Status ChangeImage(Document* document, const std::string& label, const std::func
 }
 
 bool Undo(Document* document, Touched* touched) {
-    if (document->undo.empty()) return false;
-    Edit edit = std::move(document->undo.back());
-    document->undo.pop_back();
-    Put(document, edit.offset, edit.before);
-    *touched = {edit.offset, edit.before.size()};
-    document->redo.push_back(std::move(edit));
-    ++document->revision;
-    return true;
+    return Replay(document, &document->undo, &document->redo, true, touched);
 }
 
 bool Redo(Document* document, Touched* touched) {
-    if (document->redo.empty()) return false;
-    Edit edit = std::move(document->redo.back());
-    document->redo.pop_back();
-    Put(document, edit.offset, edit.after);
-    *touched = {edit.offset, edit.after.size()};
-    document->undo.push_back(std::move(edit));
-    ++document->revision;
-    return true;
+    return Replay(document, &document->redo, &document->undo, false, touched);
 }
 
 Status SaveExecutable(Document* document, const std::string& out, const std::string& base) {

@@ -22,6 +22,7 @@
 #include "tools/introtool/edits.h"
 #include "tools/introtool/slot_check.h"
 #include "tools/studio/capture.h"
+#include "tools/studio/hash.h"
 #include "tools/studio/preview.h"
 #include "tools/studio/ui_backend.h"
 
@@ -286,12 +287,6 @@ void Import(Editor* e, int index, const std::string& file) {
     } else if (cfg::kBlocks[index].kind == cfg::BlockKind::Module) {
         ResumeMusicAfterCheck(&e->preview, position);
     }
-}
-
-uint64_t HashBytes(const uint8_t* data, size_t size) {
-    uint64_t hash = 14695981039346656037ull;   // 64-bit FNV-1a
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
-    return hash;
 }
 
 // Remakes the thumbnails of the image slots whose bytes changed.

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "render/gl.h"
 #include "render/target.h"
+#include "tools/studio/hash.h"
 
 namespace studio {
 
@@ -41,21 +42,14 @@ struct UiDamage {
 };
 UiDamage gDamage;   // main thread
 
-uint64_t Mix(uint64_t hash, const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 0x100000001B3ull;
-    return hash;
-}
-
 uint64_t HashList(const ImDrawList& list) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    hash = Mix(hash, list.VtxBuffer.Data, size_t(list.VtxBuffer.Size) * sizeof(ImDrawVert));
-    hash = Mix(hash, list.IdxBuffer.Data, size_t(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    uint64_t hash = HashBytes(list.VtxBuffer.Data, size_t(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    hash = HashBytes(list.IdxBuffer.Data, size_t(list.IdxBuffer.Size) * sizeof(ImDrawIdx), hash);
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         const uint64_t fields[] = {uint64_t(intptr_t(cmd.TextureId)), cmd.VtxOffset, cmd.IdxOffset, cmd.ElemCount,
                                    uint64_t(intptr_t(cmd.UserCallback))};
-        hash = Mix(hash, fields, sizeof fields);
-        hash = Mix(hash, &cmd.ClipRect, sizeof cmd.ClipRect);
+        hash = HashBytes(fields, sizeof fields, hash);
+        hash = HashBytes(&cmd.ClipRect, sizeof cmd.ClipRect, hash);
     }
     return hash;
 }
