@@ -15,16 +15,18 @@ namespace drv {
 
 namespace {
 
+using cfg::BlockId;
+
 const cfg::IntroSettings& S(const EffectContext& c) { return *c.settings; }
 
 // Set-ups, after the block's texture is made.
 void SetupStars(const EffectContext& c) { fx::SetupStarfield(S(c).stars); }
 void SetupBobs(const EffectContext& c) { fx::SetupBobs(S(c).bobs.mode, c.textures->sineBob); }
-// Fonts 0, 1, 2 from FNT1IMG, FNT2IMG, FNT3IMG when on with layout 1, 2 or 3.
+// Fonts 0, 1, 2 from the three font sheets, each when on with layout 1, 2 or 3.
 void SetupFonts(const EffectContext& c) {
     const cfg::FontBlock& f = S(c).fonts;
     const int32_t fonts[3][2] = {{f.on1, f.layout1}, {f.on2, f.layout2}, {f.on3, f.layout3}};
-    const char* const sheets[3] = {"FNT1IMG", "FNT2IMG", "FNT3IMG"};
+    const BlockId sheets[3] = {BlockId::FontSheet1, BlockId::FontSheet2, BlockId::FontSheet3};
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t layout = fonts[k][1];
         if (fonts[k][0] == 0 || layout < 1 || layout > 3) continue;
@@ -33,14 +35,14 @@ void SetupFonts(const EffectContext& c) {
     }
 }
 void SetupScrollerOne(const EffectContext& c) {
-    fx::SetupScrollerOne(WrapScrollOneText(cfg::ReadText(cfg::SlotOf(c.image, "SCR1TXT"))));
+    fx::SetupScrollerOne(fx::PadScrollOneText(cfg::ReadText(cfg::SlotOf(c.image, BlockId::ScrollOneText))));
 }
 // The result is ignored: a failed start leaves the intro silent.
 void SetupMusic(const EffectContext& c) {
     if (c.playMusic) StartIntroMusic(c.image);
 }
 void SetupScrollerTwo(const EffectContext& c) {
-    fx::SetupScrollerTwo(WrapScrollTwoText(cfg::ReadText(cfg::SlotOf(c.image, "SCR2TXT"))));
+    fx::SetupScrollerTwo(fx::PadScrollTwoText(cfg::ReadText(cfg::SlotOf(c.image, BlockId::ScrollTwoText))));
 }
 
 void DrawStars(const EffectContext& c) { fx::DrawStarfield(S(c).stars); }
@@ -57,55 +59,82 @@ void DrawMaskTwo(const EffectContext& c) { fx::DrawMask(S(c).maskTwo); }
 void DrawMirror(const EffectContext& c) { fx::DrawMirror(S(c).mirror.mode); }
 void DrawCopper(const EffectContext& c) { fx::DrawCopper(S(c).copper); }
 
-constexpr const char* kNoSlots[] = {nullptr};
-constexpr const char* kBobSlots[] = {"SBOBIMG", nullptr};
-constexpr const char* kBackSlots[] = {"BACKIMG", nullptr};
-constexpr const char* kLogoOneSlots[] = {"LOG1IMG", nullptr};
-constexpr const char* kObjectSlots[] = {"TEXEIMG", nullptr};
-constexpr const char* kLogoTwoSlots[] = {"LOG2IMG", nullptr};
-constexpr const char* kLogoThreeSlots[] = {"LOG3IMG", nullptr};
-constexpr const char* kFontSlots[] = {"FNT1IMG", "FNT2IMG", "FNT3IMG", nullptr};
-constexpr const char* kScrollOneSlots[] = {"SCR1TXT", nullptr};
-constexpr const char* kMusicSlots[] = {"MUSIDAT", nullptr};
-constexpr const char* kScrollTwoSlots[] = {"SCR2TXT", nullptr};
+// Demonstration fields for the effects the default intro ships with nothing
+// to see.
+// Points at least 4 pixels wide: the gallery's sheets shrink frames 4:1, and
+// a 1-pixel star would fade to a sixteenth of its brightness there.
+void DemoStars(cfg::IntroSettings* s) { s->stars.pointSize = std::max(s->stars.pointSize, 4.0f); }
+// The logo at 400 x 300 in the middle, half opacity for the ways that use it.
+void DemoLogoThree(cfg::IntroSettings* s) { s->logoThree = {1, 0, 200, 150, 400, 300, s->logoThree.shape, 0.5f}; }
+// An orange mask over (100, 100) ... (700, 500), blended by its alpha.
+constexpr cfg::MaskBlock kDemoMask = {1, 0, 100, 100, 600, 500, 1.0f, 0.5f, 0.2f, 0.7f, 1};
+void DemoMaskOne(cfg::IntroSettings* s) { s->maskOne = kDemoMask; }
+void DemoMaskTwo(cfg::IntroSettings* s) { s->maskTwo = kDemoMask; }
+// 12-pixel bars at rows 150, 250, 350, 450, all three channels moving at
+// different speeds, with white borders.
+void DemoCopper(cfg::IntroSettings* s) { s->copper = {1, 0, 12.0f, 1.0f, 2.0f, 3.0f, 1, 150, 250, 350, 450, 1.0f, 1.0f, 1.0f}; }
 
-using P = Pass;
+constexpr BlockId kBobSlots[] = {BlockId::BobImage};
+constexpr BlockId kBackSlots[] = {BlockId::BackImage};
+constexpr BlockId kLogoOneSlots[] = {BlockId::LogoOneImage};
+constexpr BlockId kObjectSlots[] = {BlockId::TextureImage};
+constexpr BlockId kLogoTwoSlots[] = {BlockId::LogoTwoImage};
+constexpr BlockId kLogoThreeSlots[] = {BlockId::LogoThreeImage};
+constexpr BlockId kFontSlots[] = {BlockId::FontSheet1, BlockId::FontSheet2, BlockId::FontSheet3};
+constexpr BlockId kScrollOneSlots[] = {BlockId::ScrollOneText};
+constexpr BlockId kMusicSlots[] = {BlockId::Module};
+constexpr BlockId kScrollTwoSlots[] = {BlockId::ScrollTwoText};
+
+using T = EffectTextures;
 
 // In start-up order. The set-ups that draw random numbers (starfield, bobs)
 // and the resets (logo 1's tile field) keep their places, so a seed gives
 // the same intro.
 const EffectEntry kTable[] = {
-    {"starfield", "starfield", "Starfield", "STARDAT", P::Scene3D, 1, 2, fx::kStarfieldModes, kNoSlots,
-     nullptr, 0, nullptr, SetupStars, DrawStars, fx::ResetStarfield},
-    {"bobs", "bobs", "3D bobs", "SBOBDAT", P::Scene3D, 2, 2, fx::kBobModes, kBobSlots,
-     "SBOBIMG", 1, &EffectTextures::sineBob, SetupBobs, DrawBobs, fx::ResetBobs},
-    {"background", "background", "Background", "BACKDAT", P::First2D, 1, 2, fx::kBackgroundModes, kBackSlots,
-     "BACKIMG", 1, &EffectTextures::background, nullptr, DrawBackground, fx::ResetBackground},
-    {"logo-one", "logo-one", "Logo 1", "LOG1DAT", P::First2D, 2, 2, fx::kLogoOneModes, kLogoOneSlots,
-     "LOG1IMG", 1, &EffectTextures::logoOne, nullptr, DrawLogoOne, fx::ResetLogoOne},
-    // The object texture repeats instead of clamping.
-    {"tex-object", "tex-object", "Textured cubes and planes", "DTEXDAT", P::Scene3D, 3, 2, fx::kTexObjectModes,
-     kObjectSlots, "TEXEIMG", 0, &EffectTextures::object, nullptr, DrawTexObject, fx::ResetTexObject},
-    {"logo-two", "logo-two", "Logo 2 in 3D", "LOG2DAT", P::Scene3D, 4, 2, fx::kLogoTwoModes, kLogoTwoSlots,
-     "LOG2IMG", 1, &EffectTextures::logoTwo, nullptr, DrawLogoTwo, fx::ResetLogoTwo},
-    {"logo-three", "logo-three", "Logo 3", "LOG3DAT", P::Second2D, 4, 2, fx::kLogoThreeModes, kLogoThreeSlots,
-     "LOG3IMG", 1, &EffectTextures::logoThree, nullptr, DrawLogoThree, nullptr},
-    {"fonts", "fonts", "Fonts", "FONTDAT", P::None, 0, 0, {}, kFontSlots, nullptr, 0, nullptr, SetupFonts, nullptr,
-     nullptr},
-    {"scroller-one", "scroller-one", "Scroller 1, 3D letters", "SCR1DAT", P::Scene3D, 5, 2, fx::kScrollerOneModes,
-     kScrollOneSlots, nullptr, 0, nullptr, SetupScrollerOne, DrawScrollerOne, fx::ResetScrollerOne},
-    {"music", "music", "Music", "MUSISTT", P::None, 0, 0, {}, kMusicSlots, nullptr, 0, nullptr, SetupMusic, nullptr,
-     nullptr},
-    {"scroller-two", "scroller-two", "Scroller 2, flat letters", "SCR2DAT", P::Second2D, 2, 2, fx::kScrollerTwoModes,
-     kScrollTwoSlots, nullptr, 0, nullptr, SetupScrollerTwo, DrawScrollerTwo, fx::ResetScrollerTwo},
-    {"mask-one", "mask", "Mask 1", "MSK1DAT", P::First2D, 3, 2, fx::kMaskModes, kNoSlots, nullptr, 0, nullptr,
-     nullptr, DrawMaskOne, fx::ResetMasks},
-    {"mask-two", "mask", "Mask 2", "MSK2DAT", P::Second2D, 1, 2, fx::kMaskModes, kNoSlots, nullptr, 0, nullptr,
-     nullptr, DrawMaskTwo, nullptr},
-    {"mirror", "mirror", "Mirror", "MIRRDAT", P::Second2D, 3, 2, fx::kMirrorModes, kNoSlots, nullptr, 0, nullptr,
-     nullptr, DrawMirror, fx::ResetMirror},
-    {"copper", "copper", "Copper bars", "COPPDAT", P::Second2D, 5, 2, fx::kCopperModes, kNoSlots, nullptr, 0,
-     nullptr, nullptr, DrawCopper, fx::ResetCopper},
+    {.name = "starfield", .family = "starfield", .title = "Starfield", .block = BlockId::Stars,
+     .pass = Pass::Scene3D, .place = 1, .modes = fx::kStarfieldModes, .setup = SetupStars, .draw = DrawStars,
+     .reset = fx::ResetStarfield, .emptyMode = 24, .demo = DemoStars},
+    {.name = "bobs", .family = "bobs", .title = "3D bobs", .block = BlockId::Bobs, .pass = Pass::Scene3D, .place = 2,
+     .modes = fx::kBobModes, .slots = kBobSlots, .texture = &T::sineBob, .setup = SetupBobs, .draw = DrawBobs,
+     .reset = fx::ResetBobs},
+    {.name = "background", .family = "background", .title = "Background", .block = BlockId::Background,
+     .pass = Pass::First2D, .place = 1, .modes = fx::kBackgroundModes, .slots = kBackSlots, .texture = &T::background,
+     .draw = DrawBackground, .reset = fx::ResetBackground, .keepsPhases = true},
+    {.name = "logo-one", .family = "logo-one", .title = "Logo 1", .block = BlockId::LogoOne, .pass = Pass::First2D,
+     .place = 2, .modes = fx::kLogoOneModes, .slots = kLogoOneSlots, .texture = &T::logoOne, .draw = DrawLogoOne,
+     .reset = fx::ResetLogoOne},
+    {.name = "tex-object", .family = "tex-object", .title = "Textured cubes and planes", .block = BlockId::TexObject,
+     .pass = Pass::Scene3D, .place = 3, .modes = fx::kTexObjectModes, .slots = kObjectSlots, .texture = &T::object,
+     .repeat = true, .draw = DrawTexObject, .reset = fx::ResetTexObject},
+    {.name = "logo-two", .family = "logo-two", .title = "Logo 2 in 3D", .block = BlockId::LogoTwo,
+     .pass = Pass::Scene3D, .place = 4, .modes = fx::kLogoTwoModes, .slots = kLogoTwoSlots, .texture = &T::logoTwo,
+     .draw = DrawLogoTwo, .reset = fx::ResetLogoTwo},
+    {.name = "logo-three", .family = "logo-three", .title = "Logo 3", .block = BlockId::LogoThree,
+     .pass = Pass::Second2D, .place = 4, .modes = fx::kLogoThreeModes, .slots = kLogoThreeSlots,
+     .texture = &T::logoThree, .draw = DrawLogoThree, .keepsPhases = true, .overPicture = true,
+     .demo = DemoLogoThree},
+    {.name = "fonts", .family = "fonts", .title = "Fonts", .block = BlockId::Fonts, .slots = kFontSlots,
+     .setup = SetupFonts},
+    {.name = "scroller-one", .family = "scroller-one", .title = "Scroller 1, 3D letters", .block = BlockId::ScrollerOne,
+     .pass = Pass::Scene3D, .place = 5, .modes = fx::kScrollerOneModes, .slots = kScrollOneSlots,
+     .setup = SetupScrollerOne, .draw = DrawScrollerOne, .reset = fx::ResetScrollerOne},
+    {.name = "music", .family = "music", .title = "Music", .block = BlockId::Music, .slots = kMusicSlots,
+     .setup = SetupMusic},
+    {.name = "scroller-two", .family = "scroller-two", .title = "Scroller 2, flat letters",
+     .block = BlockId::ScrollerTwo, .pass = Pass::Second2D, .place = 2, .modes = fx::kScrollerTwoModes,
+     .slots = kScrollTwoSlots, .setup = SetupScrollerTwo, .draw = DrawScrollerTwo, .reset = fx::ResetScrollerTwo},
+    {.name = "mask-one", .family = "mask", .title = "Mask 1", .block = BlockId::MaskOne, .pass = Pass::First2D,
+     .place = 3, .modes = fx::kMaskModes, .draw = DrawMaskOne, .reset = fx::ResetMasks, .keepsPhases = true,
+     .overPicture = true, .demo = DemoMaskOne},
+    {.name = "mask-two", .family = "mask", .title = "Mask 2", .block = BlockId::MaskTwo, .pass = Pass::Second2D,
+     .place = 1, .modes = fx::kMaskModes, .draw = DrawMaskTwo, .keepsPhases = true, .overPicture = true,
+     .demo = DemoMaskTwo},
+    {.name = "mirror", .family = "mirror", .title = "Mirror", .block = BlockId::Mirror, .pass = Pass::Second2D,
+     .place = 3, .modes = fx::kMirrorModes, .draw = DrawMirror, .reset = fx::ResetMirror, .keepsPhases = true,
+     .overPicture = true},
+    {.name = "copper", .family = "copper", .title = "Copper bars", .block = BlockId::Copper, .pass = Pass::Second2D,
+     .place = 5, .modes = fx::kCopperModes, .draw = DrawCopper, .reset = fx::ResetCopper, .keepsPhases = true,
+     .demo = DemoCopper},
 };
 constexpr int kTableSize = int(sizeof(kTable) / sizeof(kTable[0]));
 
@@ -129,34 +158,19 @@ const std::array<PassOrder, 4>& PassOrders() {
     return orders;
 }
 
-// Where each entry's block record sits in the settings, found once so that
-// the per-frame on-flag test compares no names. The font block is on when
-// any of its three fonts is (fields 1, 3 and 5).
-struct OnFlags {
-    std::array<size_t, kTableSize> record{};
-    std::array<bool, kTableSize> fonts{};
-};
-const OnFlags& EntryOnFlags() {
-    static const OnFlags flags = [] {
-        OnFlags made;
-        const cfg::IntroSettings none{};
-        for (int i = 0; i < kTableSize; ++i) {
-            made.record[size_t(i)] = size_t(static_cast<const uint8_t*>(cfg::BlockRecord(&none, kTable[i].marker)) -
-                                            reinterpret_cast<const uint8_t*>(&none));
-            made.fonts[size_t(i)] = std::strcmp(kTable[i].marker, "FONTDAT") == 0;
-        }
-        return made;
-    }();
-    return flags;
-}
-
 }  // namespace
 
 const std::span<const EffectEntry> kEffects(kTable);
 
-const EffectEntry* FindEffect(const char* markerOrName) {
+const EffectEntry* FindEffect(cfg::BlockId block) {
     for (const EffectEntry& entry : kTable)
-        if (std::strcmp(entry.marker, markerOrName) == 0 || std::strcmp(entry.name, markerOrName) == 0) return &entry;
+        if (entry.block == block) return &entry;
+    return nullptr;
+}
+
+const EffectEntry* FindEffect(const char* name) {
+    for (const EffectEntry& entry : kTable)
+        if (std::strcmp(entry.name, name) == 0) return &entry;
     return nullptr;
 }
 
@@ -172,12 +186,7 @@ const fx::ModeInfo* FindMode(const EffectEntry& entry, int32_t mode) {
 }
 
 bool EffectOn(const EffectEntry& entry, const cfg::IntroSettings& settings) {
-    const size_t index = size_t(&entry - kTable);
-    const OnFlags& flags = EntryOnFlags();
-    if (flags.fonts[index]) return settings.fonts.on1 != 0 || settings.fonts.on2 != 0 || settings.fonts.on3 != 0;
-    int32_t on = 0;
-    std::memcpy(&on, reinterpret_cast<const uint8_t*>(&settings) + flags.record[index], 4);
-    return on != 0;
+    return cfg::BlockOn(settings, entry.block);
 }
 
 void BeginPass(Pass pass) {
@@ -197,9 +206,10 @@ void ResetEffects() {
 }
 
 void SetUpEffect(const EffectEntry& entry, const EffectContext& context) {
-    if (entry.imageSlot) {
+    if (entry.texture) {
         gfx::FreeTexture(context.textures->*entry.texture);   // a set-up done again replaces the picture
-        context.textures->*entry.texture = TextureFromSlot(context.image, entry.imageSlot, entry.clamp);
+        const cfg::Slot picture = cfg::SlotOf(context.image, entry.slots[0]);
+        context.textures->*entry.texture = gfx::TextureFromBitmap(picture.data, picture.size, entry.repeat ? 0 : 1);
     }
     if (entry.setup) entry.setup(context);
 }

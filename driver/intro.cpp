@@ -104,7 +104,7 @@ const DriverState& State() { return gState; }
 cfg::IntroSettings& EditableSettings() { return gState.settings; }
 EffectContext DriverContext() { return Context(false); }
 
-void StartIntroMusic(const uint8_t* image) { StartMusic(cfg::SlotOf(image, "MUSIDAT").data, cfg::kModuleSlotBytes); }
+void StartIntroMusic(const uint8_t* image) { StartMusic(cfg::SlotOf(image, cfg::BlockId::Module).data, cfg::kModuleSlotBytes); }
 
 void RestartEffects(uint32_t seed) {
     plat::SeedRandom(seed);
@@ -112,15 +112,6 @@ void RestartEffects(uint32_t seed) {
     gfx::ResetDrawState();
     SetUpEffects(DriverContext());
 }
-
-uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp) {
-    const cfg::Slot slot = cfg::SlotOf(image, marker);
-    plat::LoadImageFromMemory(gfx::kTextureSlot, slot.data, slot.size);
-    return gfx::MakeTexture(0, 0, 1, clamp);
-}
-
-std::string WrapScrollOneText(const std::string& text) { return "    " + text + "        x  "; }
-std::string WrapScrollTwoText(const std::string& text) { return "   " + text + "   "; }
 
 void StartHostedIntro(const IntroOptions& options) {
     std::memset(&gState, 0, sizeof gState);

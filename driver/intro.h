@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "driver/effect_table.h"
 #include "platform/platform.h"
 
@@ -42,17 +42,9 @@ const DriverState& State();
 // the difference taken as unsigned 32 bits (the tick count wraps).
 inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uint32_t(now - stamp) > period; }
 
-// Decodes an image block into image slot 1000 and makes its texture (key
-// colour black, orientation 0, bilinear, clamped unless `clamp` is 0).
-uint32_t TextureFromSlot(const uint8_t* image, const char* marker, int32_t clamp);
-
-// Starts the music of the "MUSIDAT" slot of `image`; a failed start leaves
+// Starts the music of the module slot of `image`; a failed start leaves
 // the intro silent.
 void StartIntroMusic(const uint8_t* image);
-
-// Texts handed to the scrollers.
-std::string WrapScrollOneText(const std::string& text);   // "    " + text + "        x  "
-std::string WrapScrollTwoText(const std::string& text);   // "   " + text + "   "
 
 // A hosted intro, for an editor that owns the window, the loop and the
 // 800 x 600 target the frames are drawn into. The host has started the

@@ -106,4 +106,9 @@ void FreeTexture(uint32_t texture) {
     glDeleteTextures(1, &name);
 }
 
+uint32_t TextureFromBitmap(const uint8_t* bitmap, uint32_t size, int32_t clamp) {
+    plat::LoadImageFromMemory(kTextureSlot, bitmap, size);
+    return MakeTexture(0, 0, 1, clamp);
+}
+
 }  // namespace gfx

@@ -26,6 +26,11 @@ constexpr int32_t kTextureSlot = 1000;
 // GL_TEXTURE_2D is enabled is not changed. An empty slot gives a 0 x 0
 // texture.
 uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int32_t clamp);
+// A picture's texture: the bitmap bytes (at most `size` of them read) decoded
+// into the texture slot and made with key colour black, orientation 0,
+// bilinear filtering, clamped unless `clamp` is 0. A bitmap that does not
+// decode gives what MakeTexture gives for an empty slot.
+uint32_t TextureFromBitmap(const uint8_t* bitmap, uint32_t size, int32_t clamp);
 // Deletes a texture made by MakeTexture (0 is ignored). The intro never
 // deletes one; an editor replacing a picture does.
 void FreeTexture(uint32_t texture);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "platform/lists.h"
 
 namespace fx {
@@ -42,6 +42,9 @@ struct LetterRecord {
     float phaseA, phaseB, phaseC;    // the letter's own wave phases, degrees
 };
 
+// The scroll text as the scroller takes it: "    " + text + "        x  "
+// (the lowercase x ends the text and starts it again).
+std::string PadScrollOneText(const std::string& text);
 // The letters alive, oldest first.
 plat::RecordList<LetterRecord>& LetterList();
 // No text, no letters, counters and phases 0.
@@ -61,6 +64,8 @@ constexpr int32_t kMaxLetters = 256;
 // ---------------------------------------------------------------------------
 // Scroller 2, flat sprites (scroller_two.cpp)
 
+// The scroll text as the scroller takes it: "   " + text + "   ".
+std::string PadScrollTwoText(const std::string& text);
 // No text, no sprites.
 void ResetScrollerTwo();
 // Takes the padded scroll text; empties the sprite list, rewinds the text

@@ -158,6 +158,8 @@ void ResetScrollerOne() {
     gPhaseQ = 0.0f;
 }
 
+std::string PadScrollOneText(const std::string& text) { return "    " + text + "        x  "; }
+
 void SetupScrollerOne(const std::string& text) {
     ScrollerOneStore& store = gStore;
     store.text = text;

@@ -64,6 +64,8 @@ void ResetScrollerTwo() {
     gScroller.accumulator = 0;
 }
 
+std::string PadScrollTwoText(const std::string& text) { return "   " + text + "   "; }
+
 void SetupScrollerTwo(const std::string& text) {
     gScroller.sprites.Create();
     gScroller.sprites.Reserve(kReservedSprites);

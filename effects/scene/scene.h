@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "platform/lists.h"
 
 namespace fx {

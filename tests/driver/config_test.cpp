@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "driver/intro.h"
+#include "effects/overlay/overlay.h"
 #include "render/primitives.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<uint8_t> CopyOfEmbedded() {
 
 // Reads the settings member that belongs to marker.field (from 1).
 bool MemberOf(const cfg::IntroSettings& s, const char* marker, int field, int32_t* asInt, float* asFloat) {
-    const auto* record = static_cast<const uint8_t*>(cfg::BlockRecord(&s, marker));
+    const auto* record = static_cast<const uint8_t*>(cfg::BlockRecord(&s, cfg::BlockId(cfg::FindBlock(marker))));
     if (!record) return false;
     std::memcpy(asInt, record + 4 * (field - 1), 4);
     std::memcpy(asFloat, record + 4 * (field - 1), 4);
@@ -113,26 +114,26 @@ TEST(ConfigImage, CursorReadsUnalignedLittleEndianFields) {
 
 TEST(ConfigImage, TextsEndAtTheirNulOrAtTheSlotEnd) {
     std::vector<uint8_t> image = CopyOfEmbedded();
-    cfg::Slot one = cfg::SlotOf(image.data(), "SCR1TXT");
+    cfg::Slot one = cfg::SlotOf(image.data(), cfg::BlockId::ScrollOneText);
     ASSERT_EQ(1034u, one.size);
     EXPECT_EQ("ZQ", cfg::ReadText(one));
 
     uint8_t* text = image.data() + cfg::PayloadOffset(kBlocks[cfg::FindBlock("SCR1TXT")]);
     text[0] = 0;
-    EXPECT_EQ("", cfg::ReadText(cfg::SlotOf(image.data(), "SCR1TXT")));
+    EXPECT_EQ("", cfg::ReadText(cfg::SlotOf(image.data(), cfg::BlockId::ScrollOneText)));
     std::memset(text, 'A', 1034);   // no NUL: the text ends with its slot
-    EXPECT_EQ(std::string(1034, 'A'), cfg::ReadText(cfg::SlotOf(image.data(), "SCR1TXT")));
+    EXPECT_EQ(std::string(1034, 'A'), cfg::ReadText(cfg::SlotOf(image.data(), cfg::BlockId::ScrollOneText)));
 
-    EXPECT_EQ(102400u, cfg::SlotOf(image.data(), "MUSIDAT").size);
-    EXPECT_EQ(nullptr, cfg::SlotOf(image.data(), "STARDAT").data);
+    EXPECT_EQ(102400u, cfg::SlotOf(image.data(), cfg::BlockId::Module).size);
+    EXPECT_EQ(nullptr, cfg::SlotOf(image.data(), cfg::BlockId::Stars).data);
 }
 
 TEST(ConfigImage, ScrollTextsAreWrappedForTheirScrollers) {
-    EXPECT_EQ("    ZQ        x  ", drv::WrapScrollOneText("ZQ"));
-    EXPECT_EQ(17u, drv::WrapScrollOneText("ZQ").size());
-    EXPECT_EQ("            x  ", drv::WrapScrollOneText(""));
-    EXPECT_EQ("   HELLO   ", drv::WrapScrollTwoText("HELLO"));
-    EXPECT_EQ("      ", drv::WrapScrollTwoText(""));
+    EXPECT_EQ("    ZQ        x  ", fx::PadScrollOneText("ZQ"));
+    EXPECT_EQ(17u, fx::PadScrollOneText("ZQ").size());
+    EXPECT_EQ("            x  ", fx::PadScrollOneText(""));
+    EXPECT_EQ("   HELLO   ", fx::PadScrollTwoText("HELLO"));
+    EXPECT_EQ("      ", fx::PadScrollTwoText(""));
 }
 
 TEST(ConfigImage, ScrollerTwoFloatsRoundToEvenEveryFrame) {

@@ -21,14 +21,14 @@ TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
     std::set<std::string> markers, names;
     for (const drv::EffectEntry& e : drv::kEffects) {
         SCOPED_TRACE(e.name);
-        EXPECT_TRUE(markers.insert(e.marker).second);
+        const cfg::BlockInfo& block = cfg::Block(e.block);
+        EXPECT_TRUE(markers.insert(block.marker).second);
         EXPECT_TRUE(names.insert(e.name).second);
-        const int block = cfg::FindBlock(e.marker);
-        ASSERT_GE(block, 0);
-        EXPECT_EQ(cfg::BlockKind::Params, cfg::kBlocks[block].kind);
+        EXPECT_EQ(cfg::BlockKind::Params, block.kind);
         EXPECT_EQ(e.pass == drv::Pass::None, e.draw == nullptr);
-        if (e.modeField) {
-            const cfg::FieldInfo& field = cfg::kBlocks[block].fields[e.modeField - 1];
+        EXPECT_EQ(e.modes.empty(), cfg::VariantField(block) == 0);
+        if (const int variant = cfg::VariantField(block)) {
+            const cfg::FieldInfo& field = block.fields[variant - 1];
             EXPECT_EQ(cfg::FieldType::Int, field.type);
             EXPECT_FALSE(e.modes.empty());
             int32_t previous = 0;
@@ -44,8 +44,12 @@ TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
             EXPECT_LE(field.low, e.modes.front().mode);
             EXPECT_GE(field.high, e.modes.back().mode);
         }
-        EXPECT_EQ(e.imageSlot != nullptr, e.texture != nullptr);
-        EXPECT_EQ(&e, drv::FindEffect(e.marker));
+        if (e.texture) {
+            ASSERT_FALSE(e.slots.empty());
+            EXPECT_EQ(cfg::BlockKind::Image, cfg::Block(e.slots[0]).kind);
+        }
+        for (cfg::BlockId slot : e.slots) EXPECT_NE(cfg::BlockKind::Params, cfg::Block(slot).kind);
+        EXPECT_EQ(&e, drv::FindEffect(e.block));
         EXPECT_EQ(&e, drv::FindEffect(e.name));
     }
     int params = 0;
@@ -58,7 +62,7 @@ TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
         int32_t place = 0;
         for (const drv::EffectEntry* e : drv::PassEffects(pass)) {
             EXPECT_EQ(++place, e->place) << e->name;
-            order.push_back(e->marker);
+            order.push_back(cfg::Block(e->block).marker);
         }
     }
     const std::vector<std::string> frame = {"BACKDAT", "LOG1DAT", "MSK1DAT", "STARDAT", "SBOBDAT", "DTEXDAT", "LOG2DAT",

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "driver/intro.h"
 #include "tests/support/offscreen_intro.h"
 

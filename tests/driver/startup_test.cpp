@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/config.h"
-#include "driver/config_layout.h"
+#include "config/settings.h"
+#include "config/layout.h"
 #include "driver/intro.h"
 #include "render/gl.h"
 
@@ -69,7 +69,7 @@ TEST(StartupTextures, BlocksOffMakeNoTextureAndBadImagesAnEmptyOne) {
     std::vector<uint8_t> image(cfg::EmbeddedImage(), cfg::EmbeddedImage() + cfg::kImageBytes);
     PutInt(image, "BACKDAT", 1, 0);
     PutInt(image, "LOG3DAT", 1, 0);
-    const cfg::Slot bobs = cfg::SlotOf(image.data(), "SBOBIMG");
+    const cfg::Slot bobs = cfg::SlotOf(image.data(), cfg::BlockId::BobImage);
     image[size_t(bobs.data - image.data())] = 'X';   // no longer "BM"
     const Seen seen = RunOneFrame(image.data());
     EXPECT_EQ(drv::State().textures.background, 0u);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/config.h"
-#include "driver/config_layout.h"
+#include "config/settings.h"
+#include "config/layout.h"
 #include "driver/intro.h"
 #include "platform/audio.h"
 #include "player/player.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "tools/common/errors.h"
 
 namespace tool {
@@ -37,7 +37,7 @@ std::string RangeWarning(int blockIndex, int fieldNumber, uint32_t bits) {
 
 void WarnFieldOutOfRange(const uint8_t* image, int blockIndex, int fieldNumber, const std::string& file) {
     const cfg::BlockInfo& block = cfg::kBlocks[blockIndex];
-    if (block.kind != cfg::BlockKind::Params || cfg::LoadInt(image + cfg::FieldOffset(block, 1)) == 0) return;
+    if (!cfg::BlockOn(image, block)) return;
     std::string warning = RangeWarning(blockIndex, fieldNumber, uint32_t(cfg::LoadInt(image + cfg::FieldOffset(block, fieldNumber))));
     if (!warning.empty()) Warn(file, warning);
 }

@@ -1,5 +1,5 @@
 // Warnings for parameter fields outside the range their effect is designed
-// for (the field table in driver/blocks.h). A value outside its range is
+// for (the field table in config/blocks.h). A value outside its range is
 // allowed (the intro draws nothing, or caps and clips it), but the tools warn
 // about it: `set` and `build`.
 #pragma once

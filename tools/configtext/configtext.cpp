@@ -11,7 +11,7 @@
 
 #include <toml++/toml.h>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "tools/common/files.h"
 #include "tools/common/ranges.h"
 

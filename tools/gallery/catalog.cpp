@@ -21,10 +21,6 @@ namespace {
 // without drawing random numbers again.
 std::vector<fx::TileRecord> gStartUpTiles;
 
-// A mode that draws nothing, shown after the variants: 0, or for the
-// starfield 24 (which fills its cube but has no variant).
-int32_t NoVariantMode(const drv::EffectEntry& effect) { return std::string(effect.family) == "starfield" ? 24 : 0; }
-
 // The fields of the current run (SetupMode), so that each drawn frame only
 // reads them.
 struct Run {
@@ -34,45 +30,13 @@ struct Run {
 };
 Run gRun;
 
-// Effects that keep their phases from one run to the next in the sheets.
-bool KeepsState(const std::string& family) {
-    return family == "background" || family == "logo-three" || family == "mask" || family == "mirror" ||
-           family == "copper";
-}
-
-// Effects drawn over the shipped background, so that there is something to
-// blend with or reflect.
-bool OverBackground(const std::string& family) {
-    return family == "logo-three" || family == "mask" || family == "mirror";
-}
-
-void SetMode(const drv::EffectEntry& effect, cfg::IntroSettings* settings, int32_t mode) {
-    auto* record = static_cast<uint8_t*>(cfg::BlockRecord(settings, effect.marker));
-    std::memcpy(record + 4 * (effect.modeField - 1), &mode, 4);
-}
-
-// The fields a run draws with: the shipped ones, with visible demonstration
-// values where the default intro ships zero-sized or all-zero fields.
+// The fields a run draws with: the shipped ones, or the effect's
+// demonstration fields where the default intro ships nothing to see, with
+// `mode` in the block's variant field.
 cfg::IntroSettings RunSettings(const drv::EffectEntry& effect, int32_t mode, const Resources& r) {
     cfg::IntroSettings s = r.shipped;
-    const std::string family = effect.family;
-    if (family == "starfield") {
-        // Points at least 4 pixels wide: the sheets shrink frames 4:1, and a
-        // 1-pixel star would fade to a sixteenth of its brightness there.
-        s.stars.pointSize = std::max(s.stars.pointSize, 4.0f);
-    } else if (family == "logo-three") {
-        // The logo at 400 x 300 in the middle, half opacity for the ways that use it.
-        s.logoThree = {1, 0, 200, 150, 400, 300, r.shipped.logoThree.shape, 0.5f};
-    } else if (family == "mask") {
-        // An orange mask over (100, 100) ... (700, 500), blended by its alpha.
-        const cfg::MaskBlock demo = {1, 0, 100, 100, 600, 500, 1.0f, 0.5f, 0.2f, 0.7f, 1};
-        std::memcpy(cfg::BlockRecord(&s, effect.marker), &demo, sizeof demo);
-    } else if (family == "copper") {
-        // 12-pixel bars at rows 150, 250, 350, 450, all three channels moving
-        // at different speeds, with white borders.
-        s.copper = {1, 0, 12.0f, 1.0f, 2.0f, 3.0f, 1, 150, 250, 350, 450, 1.0f, 1.0f, 1.0f};
-    }
-    SetMode(effect, &s, mode);
+    if (effect.demo) effect.demo(&s);
+    cfg::SetField(&s, effect.block, cfg::VariantField(cfg::Block(effect.block)), mode);
     return s;
 }
 
@@ -89,9 +53,9 @@ std::vector<EffectEntry> AllEffects() {
         bool seen = false;
         for (const EffectEntry& entry : entries) seen = seen || entry.name == effect.family;
         if (seen) continue;
-        EffectEntry entry{effect.family, &effect, {}, KeepsState(effect.family), OverBackground(effect.family)};
+        EffectEntry entry{effect.family, &effect, {}, effect.keepsPhases, effect.overPicture};
         for (const fx::ModeInfo& mode : effect.modes) entry.modes.push_back(mode.mode);
-        entry.modes.push_back(NoVariantMode(effect));
+        entry.modes.push_back(effect.emptyMode);
         entries.push_back(entry);
     }
     return entries;
@@ -101,7 +65,7 @@ void SetupMode(const EffectEntry& entry, int32_t mode, const Resources& r) {
     const drv::EffectEntry& effect = *entry.effect;
     gRun = {&entry, mode, RunSettings(effect, mode, r)};
     if (entry.keepsState) return;
-    if (entry.name == "logo-one") {
+    if (effect.block == cfg::BlockId::LogoOne) {   // its reset draws random numbers: start-up's tiles instead
         fx::LogoOne() = {};
         plat::RecordList<fx::TileRecord>& field = fx::TileField();
         field.Create();
@@ -118,7 +82,7 @@ void DrawMode(const EffectEntry& entry, int32_t mode, const Resources& r) {
     if (gRun.entry != &entry || gRun.mode != mode) gRun = {&entry, mode, RunSettings(effect, mode, r)};
     drv::BeginPass(effect.pass);
     if (entry.overBackground) {
-        static const drv::EffectEntry* const background = drv::FindEffect("BACKDAT");
+        static const drv::EffectEntry* const background = drv::FindEffect(cfg::BlockId::Background);
         background->draw(Context(r.shipped, r));
     }
     effect.draw(Context(gRun.settings, r));
@@ -146,10 +110,12 @@ bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {
     // fonts 0 and 1 are cut with layout 1.
     const uint8_t* image = cfg::EmbeddedImage();
     cfg::ReadSettings(image, &resources->shipped);
-    for (const drv::EffectEntry& effect : drv::kEffects)
-        if (effect.imageSlot)
-            resources->textures.*effect.texture = drv::TextureFromSlot(image, effect.imageSlot, effect.clamp);
-    const char* const sheets[2] = {"FNT1IMG", "FNT2IMG"};
+    for (const drv::EffectEntry& effect : drv::kEffects) {
+        if (!effect.texture) continue;
+        const cfg::Slot picture = cfg::SlotOf(image, effect.slots[0]);
+        resources->textures.*effect.texture = gfx::TextureFromBitmap(picture.data, picture.size, effect.repeat ? 0 : 1);
+    }
+    const cfg::BlockId sheets[2] = {cfg::BlockId::FontSheet1, cfg::BlockId::FontSheet2};
     for (int32_t font = 0; font < 2; ++font) {
         const cfg::Slot sheet = cfg::SlotOf(image, sheets[font]);
         fx::SliceFont(font, sheet.data, sheet.size, 1, 0, 1);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "driver/effect_table.h"
 
 namespace catalog {

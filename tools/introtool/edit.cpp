@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "tools/configtext/configtext.h"
 #include "tools/common/numbers.h"
 #include "tools/common/ranges.h"

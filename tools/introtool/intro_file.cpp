@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "tools/configtext/configtext.h"
 
 namespace tool {

@@ -64,10 +64,9 @@ std::vector<uint8_t> WavHeader(uint64_t frames) {
 Status WriteMusic(const uint8_t* image, uint64_t frames, OutputFile* out) {
     std::vector<uint8_t> header = WavHeader(frames);
     if (Status s = WriteOutputBytes(out, header.data(), header.size()); !s.ok()) return s;
-    const cfg::BlockInfo& music = cfg::kBlocks[cfg::FindBlock("MUSISTT")];
     bool playing = false;
-    if (cfg::LoadInt(image + cfg::FieldOffset(music, 1)) != 0) {
-        cfg::Slot slot = cfg::SlotOf(image, "MUSIDAT");
+    if (cfg::BlockOn(image, cfg::Block(cfg::BlockId::Music))) {
+        cfg::Slot slot = cfg::SlotOf(image, cfg::BlockId::Module);
         playing = xm::StartRender(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
     }
     int16_t block[2 * xm::kBlockFrames];

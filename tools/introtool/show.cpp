@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "driver/effect_table.h"
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/commands.h"
@@ -36,8 +36,8 @@ std::string FieldJson(const uint8_t* image, const cfg::BlockInfo& block, int num
 // For the field that selects a block's variant: the variant's name, or
 // "no variant" for a mode that draws nothing; empty for every other field.
 std::string VariantName(const uint8_t* image, const cfg::BlockInfo& block, int number) {
-    const drv::EffectEntry* effect = drv::FindEffect(block.marker);
-    if (!effect || effect->modeField != number) return {};
+    const drv::EffectEntry* effect = drv::FindEffect(cfg::IdOf(block));
+    if (!effect || cfg::VariantField(block) != number) return {};
     const fx::ModeInfo* mode = drv::FindMode(*effect, cfg::LoadInt(image + cfg::FieldOffset(block, number)));
     return mode ? mode->name : "no variant";
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "platform/audio.h"
 #include "platform/image.h"
 #include "player/player.h"
@@ -21,26 +21,26 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 // Glyph codes a font of the image has: [32, last], or none (last < 32).
 int32_t LastGlyphCode(const uint8_t* image, int32_t font) {
     if (font < 0 || font > 2) return 0;
-    const cfg::BlockInfo& fonts = cfg::kBlocks[cfg::FindBlock("FONTDAT")];
-    int32_t on = cfg::LoadInt(image + cfg::FieldOffset(fonts, 2 * font + 1));
-    int32_t layout = cfg::LoadInt(image + cfg::FieldOffset(fonts, 2 * font + 2));
+    const cfg::BlockInfo& fonts = cfg::Block(cfg::BlockId::Fonts);
+    int32_t on = cfg::LoadInt(image + cfg::FieldOffset(fonts, cfg::FontOnField(font)));
+    int32_t layout = cfg::LoadInt(image + cfg::FieldOffset(fonts, cfg::FontLayoutField(font)));
     if (on == 0) return 0;
     if (layout == 1 || layout == 2) return 91;
     if (layout == 3) return 111;
     return 0;
 }
 
-// The font a text slot is drawn with: field 6 of its scroller's block.
-int32_t FontOfText(const uint8_t* image, const char* marker) {
-    const char* owner = std::strcmp(marker, "SCR1TXT") == 0 ? "SCR1DAT" : "SCR2DAT";
-    return cfg::LoadInt(image + cfg::FieldOffset(cfg::kBlocks[cfg::FindBlock(owner)], 6));
+// The font a text slot is drawn with: its scroller's font field.
+int32_t FontOfText(const uint8_t* image, cfg::BlockId text) {
+    const cfg::BlockInfo& owner = cfg::Block(cfg::TextOwner(text));
+    return cfg::LoadInt(image + cfg::FieldOffset(owner, cfg::FontField(owner)));
 }
 
 }  // namespace
 
-std::vector<std::string> TextWarnings(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes) {
+std::vector<std::string> TextWarnings(const uint8_t* image, cfg::BlockId text, const std::vector<uint8_t>& bytes) {
     std::vector<std::string> lines;
-    int32_t font = FontOfText(image, marker);
+    int32_t font = FontOfText(image, text);
     int32_t last = LastGlyphCode(image, font);
     std::string missing;
     bool seen[256] = {};
@@ -56,33 +56,33 @@ std::vector<std::string> TextWarnings(const uint8_t* image, const char* marker, 
     }
     if (!missing.empty())
         lines.push_back("font " + std::to_string(font) + " has no glyph for: " + missing + " (drawn as gaps)");
-    if (std::strcmp(marker, "SCR1TXT") == 0 && std::memchr(bytes.data(), 'x', bytes.size()))
+    if (text == cfg::BlockId::ScrollOneText && std::memchr(bytes.data(), 'x', bytes.size()))
         lines.push_back("a lowercase 'x' ends the scroller's text and starts it again");
     return lines;
 }
 
 namespace {
 
-void CheckText(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {
-    for (const std::string& line : TextWarnings(image, marker, bytes)) Warn(file, line);
+void CheckText(const uint8_t* image, cfg::BlockId text, const std::vector<uint8_t>& bytes, const std::string& file) {
+    for (const std::string& line : TextWarnings(image, text, bytes)) Warn(file, line);
 }
 
-Status CheckBitmap(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes, const std::string& file) {
+Status CheckBitmap(const uint8_t* image, const cfg::BlockInfo& block, const std::vector<uint8_t>& bytes,
+                   const std::string& file) {
     plat::DecodedImage decoded;
     if (!plat::DecodeBitmap(bytes.data(), bytes.size(), &decoded))
         return Fail(Error::BadContent, file, "not an uncompressed 4-, 8- or 24-bit bitmap that the intro can decode");
     std::string size = std::to_string(decoded.width) + " x " + std::to_string(decoded.height);
-    bool font = std::strncmp(marker, "FNT", 3) == 0;
-    if (font) {
-        int32_t index = marker[3] - '1';
-        const cfg::BlockInfo& fonts = cfg::kBlocks[cfg::FindBlock("FONTDAT")];
-        int32_t layout = cfg::LoadInt(image + cfg::FieldOffset(fonts, 2 * index + 2));
+    const int font = cfg::FontOfSheet(cfg::IdOf(block));
+    if (font >= 0) {
+        const cfg::BlockInfo& fonts = cfg::Block(cfg::BlockId::Fonts);
+        int32_t layout = cfg::LoadInt(image + cfg::FieldOffset(fonts, cfg::FontLayoutField(font)));
         const int32_t needW = 320, needH = layout == 1 ? 192 : layout == 2 ? 48 : layout == 3 ? 16 : 0;
         if (needH && (decoded.width < needW || decoded.height < needH))
             Warn(file, "a layout-" + std::to_string(layout) + " font sheet needs 320 x " + std::to_string(needH) +
                            " pixels; this one is " + size + " (missing cells stay transparent)");
     } else if (decoded.width != decoded.height || !IsPowerOfTwo(decoded.width)) {
-        Warn(file, std::string(marker) + " is drawn as a square power-of-two texture; this picture is " + size);
+        Warn(file, std::string(block.marker) + " is drawn as a square power-of-two texture; this picture is " + size);
     }
     return {};
 }
@@ -111,7 +111,7 @@ Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<
                         std::to_string(bytes.size()) + " characters; slot " + block.marker + " holds at most " +
                             std::to_string(block.payloadSize - 1) + " and its NUL");
         if (std::memchr(bytes.data(), 0, bytes.size())) return Fail(Error::BadContent, file, "a text must not contain NUL bytes");
-        CheckText(image, block.marker, bytes, file);
+        CheckText(image, cfg::IdOf(block), bytes, file);
         return {};
     }
     if (bytes.size() > block.payloadSize)
@@ -119,7 +119,7 @@ Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<
                     std::to_string(bytes.size()) + " bytes; slot " + block.marker + " holds " +
                         std::to_string(block.payloadSize));
     if (bytes.empty()) return {};
-    if (block.kind == cfg::BlockKind::Image) return CheckBitmap(image, block.marker, bytes, file);
+    if (block.kind == cfg::BlockKind::Image) return CheckBitmap(image, block, bytes, file);
     if (block.kind == cfg::BlockKind::Module) return CheckModule(bytes, file);
     return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/layout.h"
 #include "tools/common/errors.h"
 #include "tools/musiccheck/music_check.h"
 
@@ -18,10 +19,10 @@ namespace tool {
 // for). `image` is the configuration image the content goes into.
 Status CheckSlotContent(const uint8_t* image, int blockIndex, const std::vector<uint8_t>& bytes, const std::string& file);
 
-// The warnings about a text for slot `marker` (SCR1TXT or SCR2TXT) in
+// The warnings about a text for text slot `text` in
 // `image`: the characters its scroller's font has no glyph for, and a
 // lowercase 'x' in the first scroller's text. Empty when there are none.
-std::vector<std::string> TextWarnings(const uint8_t* image, const char* marker, const std::vector<uint8_t>& bytes);
+std::vector<std::string> TextWarnings(const uint8_t* image, cfg::BlockId text, const std::vector<uint8_t>& bytes);
 
 struct SlotSummary {
     std::string kind;     // "bitmap", "text", "module", "empty", "unknown"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "tools/common/files.h"
 #include "tools/configtext/configtext.h"
 #include "tools/introtool/edits.h"

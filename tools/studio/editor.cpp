@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "driver/intro.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -109,7 +109,7 @@ void Note(Editor* e, const std::string& text, bool error) {
 void OnWarning(const std::string& line, void* user) { Note(static_cast<Editor*>(user), "warning: " + line, false); }
 
 void LoadTexts(Editor* e) {
-    const char* const slots[2] = {"SCR1TXT", "SCR2TXT"};
+    const cfg::BlockId slots[2] = {cfg::BlockId::ScrollOneText, cfg::BlockId::ScrollTwoText};
     for (int k = 0; k < 2; ++k) {
         const std::string text = cfg::ReadText(cfg::SlotOf(e->document->image(), slots[k]));
         std::snprintf(e->texts[k], sizeof e->texts[k], "%s", text.c_str());
@@ -178,7 +178,7 @@ bool ResetFields(Editor* e, const cfg::BlockInfo& block, int first, int last) {
 // Returns how many fields it drew.
 int FieldWidget(Editor* e, const cfg::BlockInfo& block, int f) {
     const cfg::FieldInfo& info = block.fields[f - 1];
-    const int key = cfg::FindBlock(block.marker) * 64 + f;
+    const int key = int(cfg::IdOf(block)) * 64 + f;
     const uint8_t* at = e->document->image() + cfg::FieldOffset(block, f);
     ImGui::PushID(f);
     int drawn = 1;
@@ -219,34 +219,34 @@ int FieldWidget(Editor* e, const cfg::BlockInfo& block, int f) {
 }
 
 void BlockPanel(Editor* e, const drv::EffectEntry& entry) {
-    const int index = cfg::FindBlock(entry.marker);
-    const cfg::BlockInfo& block = cfg::kBlocks[index];
+    const cfg::BlockInfo& block = cfg::Block(entry.block);
     const uint8_t* image = e->document->image();
-    ImGui::PushID(entry.marker);
-    bool on = cfg::LoadInt(image + cfg::FieldOffset(block, 1)) != 0;
-    if (std::strcmp(entry.marker, "FONTDAT") != 0) {
-        if (ImGui::Checkbox("##on", &on)) SetInt(e, block, 1, on ? 1 : 0);
+    ImGui::PushID(block.marker);
+    const int onField = cfg::OnField(block), variantField = cfg::VariantField(block);
+    if (onField) {
+        bool on = cfg::LoadInt(image + cfg::FieldOffset(block, onField)) != 0;
+        if (ImGui::Checkbox("##on", &on)) SetInt(e, block, onField, on ? 1 : 0);
         ImGui::SameLine();
     }
-    const std::string header = std::string(entry.title) + "  (" + entry.marker + ")";
+    const std::string header = std::string(entry.title) + "  (" + block.marker + ")";
     if (ImGui::CollapsingHeader(header.c_str())) {
         ImGui::Indent();
-        if (entry.modeField) {
-            const int32_t mode = cfg::LoadInt(image + cfg::FieldOffset(block, entry.modeField));
+        if (variantField) {
+            const int32_t mode = cfg::LoadInt(image + cfg::FieldOffset(block, variantField));
             const fx::ModeInfo* current = drv::FindMode(entry, mode);
             const std::string preview = current ? std::to_string(mode) + " " + current->name : std::to_string(mode) + " (no variant)";
-            if (ImGui::BeginCombo(block.fields[entry.modeField - 1].name, preview.c_str())) {
+            if (ImGui::BeginCombo(block.fields[variantField - 1].name, preview.c_str())) {
                 for (const fx::ModeInfo& m : entry.modes) {
                     const std::string item = std::to_string(m.mode) + " " + m.name;
-                    if (ImGui::Selectable(item.c_str(), m.mode == mode)) SetInt(e, block, entry.modeField, m.mode);
+                    if (ImGui::Selectable(item.c_str(), m.mode == mode)) SetInt(e, block, variantField, m.mode);
                     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", m.description);
                 }
                 ImGui::EndCombo();
             }
             if (current) ImGui::TextWrapped("%s", current->description);
         }
-        for (int f = std::strcmp(entry.marker, "FONTDAT") == 0 ? 1 : 2; f <= block.readCount;) {
-            if (f == entry.modeField) {
+        for (int f = 1; f <= block.readCount;) {
+            if (f == onField || f == variantField) {
                 ++f;
                 continue;
             }
@@ -355,14 +355,14 @@ void MusicSection(Editor* e) {
     } else {
         ImGui::TextWrapped("%s", music.text.c_str());
     }
-    const int index = cfg::FindBlock("MUSIDAT");
+    const int index = int(cfg::BlockId::Module);
     ImGui::InputText("module file", e->musicPath, sizeof e->musicPath);
     ImGui::SameLine();
     if (ImGui::Button("Import") && e->musicPath[0]) Import(e, index, e->musicPath);
     ImGui::InputText("extract to", e->extractPath, sizeof e->extractPath);
     ImGui::SameLine();
     if (ImGui::Button("Extract") && e->extractPath[0]) {
-        if (Status s = tool::ExtractFromImage(e->document->image(), "MUSIDAT", e->extractPath, e->document->opened); !s.ok())
+        if (Status s = tool::ExtractFromImage(e->document->image(), cfg::Block(cfg::BlockId::Module).marker, e->extractPath, e->document->opened); !s.ok())
             Note(e, tool::Message(s), true);
         else
             Note(e, std::string("extracted the module to ") + e->extractPath, false);
@@ -412,18 +412,19 @@ void SlotsWindow(Editor* e) {
     if (ImGui::Button("Import into the selected slot") && e->importPath[0]) Import(e, e->dropSlot, e->importPath);
     SectionTitle("Scroll texts");
     if (!e->textsLoaded) LoadTexts(e);
-    const char* const slots[2] = {"SCR1TXT", "SCR2TXT"};
+    const cfg::BlockId slots[2] = {cfg::BlockId::ScrollOneText, cfg::BlockId::ScrollTwoText};
     for (int k = 0; k < 2; ++k) {
         ImGui::PushID(k);
-        const int index = cfg::FindBlock(slots[k]);
+        const int index = int(slots[k]);
+        const char* const marker = cfg::Block(slots[k]).marker;
         const size_t limit = cfg::kBlocks[index].payloadSize - 1;   // and its NUL
         const size_t used = std::strlen(e->texts[k]);
-        ImGui::Text("%s: %zu/%zu characters", slots[k], used, limit);
+        ImGui::Text("%s: %zu/%zu characters", marker, used, limit);
         ImGui::InputTextMultiline("##text", e->texts[k], limit + 1, ImVec2(-1, 80));
         if (ImGui::IsItemDeactivatedAfterEdit()) {
             const std::string text = e->texts[k];
-            Apply(e, std::string("text ") + slots[k], [&](uint8_t* img) {
-                return tool::PutSlot(img, index, std::vector<uint8_t>(text.begin(), text.end()), slots[k]);
+            Apply(e, std::string("text ") + marker, [&](uint8_t* img) {
+                return tool::PutSlot(img, index, std::vector<uint8_t>(text.begin(), text.end()), marker);
             });
         }
         // What the text as typed so far would warn about (the font's missing glyphs).
@@ -475,10 +476,11 @@ void TransportWindow(Editor* e) {
         std::mt19937 random(e->shuffleSeed);
         Apply(e, "shuffle " + std::to_string(e->shuffleSeed), [&](uint8_t* image) {
             for (const drv::EffectEntry& entry : drv::kEffects) {
-                const cfg::BlockInfo& block = cfg::kBlocks[cfg::FindBlock(entry.marker)];
-                if (!entry.modeField || entry.modes.empty() || cfg::LoadInt(image + cfg::FieldOffset(block, 1)) == 0) continue;
+                const cfg::BlockInfo& block = cfg::Block(entry.block);
+                const int variantField = cfg::VariantField(block);
+                if (!variantField || entry.modes.empty() || !cfg::BlockOn(image, block)) continue;
                 const fx::ModeInfo& pick = entry.modes[random() % entry.modes.size()];
-                cfg::StoreInt(image + cfg::FieldOffset(block, entry.modeField), pick.mode);
+                cfg::StoreInt(image + cfg::FieldOffset(block, variantField), pick.mode);
             }
             return Status{};
         });
@@ -719,7 +721,7 @@ int RunEditor(Document* document, const std::string& base, uint32_t seed, const 
             if (importAt >= 0 && bench->framesToShow == 0) bench->framesToShow = e.preview.frame - importAt;
             if (int(bench->introMs.size()) == bench->frames / 2 && importAt < 0) {
                 const auto i0 = std::chrono::steady_clock::now();
-                Import(&e, cfg::FindBlock("LOG1IMG"), bench->picture);
+                Import(&e, int(cfg::BlockId::LogoOneImage), bench->picture);
                 bench->importMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - i0).count();
                 if (e.messageIsError) bench->error = e.message;
                 importAt = e.preview.frame;

@@ -20,7 +20,7 @@ void StartMusic(PreviewState* p) {
     xm::StopModule();
     p->musicPlaying = false;
     if (drv::State().settings.music.on == 0) return;
-    const cfg::Slot slot = cfg::SlotOf(p->document->image(), "MUSIDAT");
+    const cfg::Slot slot = cfg::SlotOf(p->document->image(), cfg::BlockId::Module);
     p->musicPlaying = xm::StartModule(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
     if (!p->musicPlaying && !p->nullOutput) {
         // No sound device: the same music on the null output, heard by nobody.
@@ -34,17 +34,17 @@ void StartMusic(PreviewState* p) {
 void SummariseMusic(PreviewState* p) {
     xm::StopModule();
     p->musicPlaying = false;
-    p->music = tool::SummariseSlot(p->document->image(), cfg::FindBlock("MUSIDAT"));
+    p->music = tool::SummariseSlot(p->document->image(), int(cfg::BlockId::Module));
 }
 
-// Whether a field change of block `marker` needs its set-up again: the
-// set-ups read the starfield's variant and count, the bobs' variant and
-// every font field.
-bool SetUpReads(const char* marker, const cfg::IntroSettings& before, const cfg::IntroSettings& after) {
-    if (std::strcmp(marker, "FONTDAT") == 0) return std::memcmp(&before.fonts, &after.fonts, sizeof before.fonts) != 0;
-    if (std::strcmp(marker, "STARDAT") == 0)
-        return before.stars.mode != after.stars.mode || before.stars.count != after.stars.count;
-    if (std::strcmp(marker, "SBOBDAT") == 0) return before.bobs.mode != after.bobs.mode;
+// Whether a change between two settings of a block's fields needs the
+// block's set-up again: an on-flag or a field the set-up reads changed.
+bool NeedsSetUp(cfg::BlockId id, const cfg::IntroSettings& before, const cfg::IntroSettings& after) {
+    const cfg::BlockInfo& block = cfg::Block(id);
+    const auto* was = static_cast<const uint8_t*>(cfg::BlockRecord(&before, id));
+    const auto* is = static_cast<const uint8_t*>(cfg::BlockRecord(&after, id));
+    for (int f = 1; f <= block.fieldCount; ++f)
+        if (cfg::NeedsSetUp(block.fields[f - 1]) && std::memcmp(was + 4 * (f - 1), is + 4 * (f - 1), 4) != 0) return true;
     return false;
 }
 
@@ -88,28 +88,23 @@ void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
     for (const cfg::BlockInfo& block : cfg::kBlocks) {
         const size_t start = block.markerOffset, end = cfg::PayloadOffset(block) + block.payloadSize;
         if (end <= offset || start >= offset + length) continue;
+        const cfg::BlockId id = cfg::IdOf(block);
         if (block.kind == cfg::BlockKind::Params) {
-            const drv::EffectEntry* entry = drv::FindEffect(block.marker);
-            if (!entry) continue;
-            const void* was = cfg::BlockRecord(&before, block.marker);
-            const void* is = cfg::BlockRecord(&settings, block.marker);
-            const bool switched = std::memcmp(was, is, 4) != 0;
-            if (std::strcmp(block.marker, "MUSISTT") == 0) {
-                if (switched) StartMusic(p);
-            } else if (switched || SetUpReads(block.marker, before, settings)) {
-                RedoSetUp(p, *entry);
-            }
+            const drv::EffectEntry* entry = drv::FindEffect(id);
+            if (!entry || !NeedsSetUp(id, before, settings)) continue;
+            if (id == cfg::BlockId::Music) StartMusic(p);
+            else RedoSetUp(p, *entry);
             continue;
         }
-        if (std::strcmp(block.marker, "MUSIDAT") == 0) {
+        if (block.kind == cfg::BlockKind::Module) {
             const bool playing = p->musicPlaying;
             SummariseMusic(p);
             if (playing || settings.music.on) StartMusic(p);
             continue;
         }
         for (const drv::EffectEntry& entry : drv::kEffects)
-            for (const char* const* slot = entry.slots; *slot; ++slot)
-                if (std::strcmp(*slot, block.marker) == 0) RedoSetUp(p, entry);
+            for (cfg::BlockId slot : entry.slots)
+                if (slot == id) RedoSetUp(p, entry);
     }
     gfx::BindFrameTarget(nullptr);
 }

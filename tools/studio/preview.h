@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "render/target.h"
 #include "tools/introtool/slot_check.h"
 #include "tools/studio/document.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 #include "tools/common/numbers.h"
 #include "tools/gallery/png_writer.h"
 #include "tools/introtool/edits.h"
@@ -58,8 +58,7 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
         if (cfg::kBlocks[index].kind != cfg::BlockKind::Params)
             return Fail(Error::UnknownBlock, where, args[0] + " is a slot; it has no on-flag");
         return Edit(p, line, [&](uint8_t* image) {
-            uint8_t* flag = image + cfg::FieldOffset(cfg::kBlocks[index], 1);
-            cfg::StoreInt(flag, cfg::LoadInt(flag) == 0 ? 1 : 0);
+            cfg::SwitchBlock(image, cfg::kBlocks[index], !cfg::BlockOn(image, cfg::kBlocks[index]));
             return Status{};
         });
     }

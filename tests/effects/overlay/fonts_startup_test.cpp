@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/config.h"
-#include "driver/config_layout.h"
+#include "config/settings.h"
+#include "config/layout.h"
 #include "driver/intro.h"
 #include "render/resources.h"
 

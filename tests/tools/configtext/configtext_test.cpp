@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "tools/configtext/configtext.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST_F(ConfigText, BuildsFieldsAndSlotsAtTheirOffsets) {
     EXPECT_EQ(1.5f, cfg::LoadFloat(&image[cfg::FieldOffset(star, 5)]));
     EXPECT_EQ(0, cfg::LoadInt(&image[cfg::FieldOffset(star, 1)]));        // fields not given are 0
     EXPECT_EQ(-430.25f, cfg::LoadFloat(&image[cfg::FieldOffset(cfg::kBlocks[cfg::FindBlock("SCR2DAT")], 4)]));
-    EXPECT_EQ("HI", cfg::ReadText(cfg::SlotOf(image.data(), "SCR1TXT")));
+    EXPECT_EQ("HI", cfg::ReadText(cfg::SlotOf(image.data(), cfg::BlockId::ScrollOneText)));
     for (const cfg::BlockInfo& block : cfg::kBlocks) EXPECT_EQ(0, std::memcmp(&image[block.markerOffset], block.marker, 8));
 }
 

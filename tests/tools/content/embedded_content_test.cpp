@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/config.h"
+#include "config/settings.h"
 #include "platform/image.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST(EmbeddedContent, ImageSlotsHoldBitmapsOfTheStatedFormat) {
         {"LOG3IMG", 128, 128, 8, 256}, {"TEXEIMG", 128, 128, 4, 16},
     };
     for (const Case& c : cases) {
-        cfg::Slot slot = cfg::SlotOf(cfg::EmbeddedImage(), c.marker);
+        cfg::Slot slot = cfg::SlotOf(cfg::EmbeddedImage(), cfg::BlockId(cfg::FindBlock(c.marker)));
         ASSERT_EQ(0, std::memcmp(slot.data, "BM", 2)) << c.marker;
         uint32_t fileSize = U32(slot.data + 2);
         EXPECT_LE(fileSize, slot.size) << c.marker;
@@ -37,14 +37,14 @@ TEST(EmbeddedContent, ImageSlotsHoldBitmapsOfTheStatedFormat) {
         EXPECT_EQ(c.width, image.width) << c.marker;
         EXPECT_EQ(c.height, image.height) << c.marker;
     }
-    cfg::Slot third = cfg::SlotOf(cfg::EmbeddedImage(), "FNT3IMG");
+    cfg::Slot third = cfg::SlotOf(cfg::EmbeddedImage(), cfg::BlockId::FontSheet3);
     for (uint32_t i = 0; i < third.size; ++i) ASSERT_EQ(0, third.data[i]) << "FNT3IMG stays empty";
 }
 
 TEST(EmbeddedContent, TextsHaveTheirLengthsAndGlyphRange) {
-    std::string one = cfg::ReadText(cfg::SlotOf(cfg::EmbeddedImage(), "SCR1TXT"));
+    std::string one = cfg::ReadText(cfg::SlotOf(cfg::EmbeddedImage(), cfg::BlockId::ScrollOneText));
     EXPECT_EQ("ZQ", one);
-    std::string two = cfg::ReadText(cfg::SlotOf(cfg::EmbeddedImage(), "SCR2TXT"));
+    std::string two = cfg::ReadText(cfg::SlotOf(cfg::EmbeddedImage(), cfg::BlockId::ScrollTwoText));
     EXPECT_EQ(1001u, two.size());
     for (char c : two) {
         EXPECT_GE(c, 32);
@@ -53,7 +53,7 @@ TEST(EmbeddedContent, TextsHaveTheirLengthsAndGlyphRange) {
 }
 
 TEST(EmbeddedContent, ModuleSlotHoldsTheShippedModuleStructure) {
-    cfg::Slot slot = cfg::SlotOf(cfg::EmbeddedImage(), "MUSIDAT");
+    cfg::Slot slot = cfg::SlotOf(cfg::EmbeddedImage(), cfg::BlockId::Module);
     const uint8_t* xm = slot.data;
     ASSERT_EQ(0, std::memcmp(xm, "Extended Module: ", 17));
     EXPECT_EQ(276u, U32(xm + 60));   // header size

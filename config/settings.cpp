@@ -1,5 +1,5 @@
 // Reading the configuration image into the intro settings.
-#include "driver/config.h"
+#include "config/settings.h"
 
 #include <cstddef>
 #include <cstring>
@@ -12,15 +12,15 @@ const uint8_t* gCursorBase = nullptr;   // read cursor: image and byte offset
 uint32_t gCursor = 0;
 }  // namespace
 
-#define CFG_BLOCK(marker, member) {marker, offsetof(IntroSettings, member)}
+#define CFG_BLOCK(id, member) {BlockId::id, offsetof(IntroSettings, member)}
 
 // The order the driver reads the blocks in.
 const SettingsBlock kSettingsBlocks[] = {
-    CFG_BLOCK("FONTDAT", fonts),        CFG_BLOCK("COPPDAT", copper),     CFG_BLOCK("MSK1DAT", maskOne),
-    CFG_BLOCK("MSK2DAT", maskTwo),      CFG_BLOCK("MIRRDAT", mirror),     CFG_BLOCK("STARDAT", stars),
-    CFG_BLOCK("SBOBDAT", bobs),         CFG_BLOCK("BACKDAT", background), CFG_BLOCK("LOG1DAT", logoOne),
-    CFG_BLOCK("DTEXDAT", texObject),    CFG_BLOCK("LOG2DAT", logoTwo),    CFG_BLOCK("LOG3DAT", logoThree),
-    CFG_BLOCK("SCR1DAT", scrollerOne),  CFG_BLOCK("MUSISTT", music),      CFG_BLOCK("SCR2DAT", scrollerTwo),
+    CFG_BLOCK(Fonts, fonts),           CFG_BLOCK(Copper, copper),         CFG_BLOCK(MaskOne, maskOne),
+    CFG_BLOCK(MaskTwo, maskTwo),       CFG_BLOCK(Mirror, mirror),         CFG_BLOCK(Stars, stars),
+    CFG_BLOCK(Bobs, bobs),             CFG_BLOCK(Background, background), CFG_BLOCK(LogoOne, logoOne),
+    CFG_BLOCK(TexObject, texObject),   CFG_BLOCK(LogoTwo, logoTwo),       CFG_BLOCK(LogoThree, logoThree),
+    CFG_BLOCK(ScrollerOne, scrollerOne), CFG_BLOCK(Music, music),         CFG_BLOCK(ScrollerTwo, scrollerTwo),
 };
 const int kSettingsBlockCount = int(sizeof(kSettingsBlocks) / sizeof(kSettingsBlocks[0]));
 
@@ -35,14 +35,27 @@ constexpr int ParamsBlockCount() {
 static_assert(sizeof(kSettingsBlocks) / sizeof(kSettingsBlocks[0]) == ParamsBlockCount());
 static_assert(std::is_standard_layout_v<IntroSettings>);
 
-void* BlockRecord(IntroSettings* settings, const char* marker) {
+void* BlockRecord(IntroSettings* settings, BlockId id) {
     for (const SettingsBlock& block : kSettingsBlocks)
-        if (std::strcmp(block.marker, marker) == 0) return reinterpret_cast<uint8_t*>(settings) + block.member;
+        if (block.id == id) return reinterpret_cast<uint8_t*>(settings) + block.member;
     return nullptr;
 }
 
-const void* BlockRecord(const IntroSettings* settings, const char* marker) {
-    return BlockRecord(const_cast<IntroSettings*>(settings), marker);
+const void* BlockRecord(const IntroSettings* settings, BlockId id) {
+    return BlockRecord(const_cast<IntroSettings*>(settings), id);
+}
+
+bool BlockOn(const IntroSettings& settings, BlockId id) {
+    const void* record = BlockRecord(&settings, id);
+    return record && PayloadOn(static_cast<const uint8_t*>(record), Block(id));
+}
+
+double GetField(const IntroSettings& settings, BlockId id, int field) {
+    return GetPayloadField(static_cast<const uint8_t*>(BlockRecord(&settings, id)), Block(id), field);
+}
+
+void SetField(IntroSettings* settings, BlockId id, int field, double value) {
+    SetPayloadField(static_cast<uint8_t*>(BlockRecord(settings, id)), Block(id), field, value);
 }
 
 void SetReadCursor(const uint8_t* image, uint32_t offset) {
@@ -65,7 +78,7 @@ float ReadFloat() {
 void ReadSettings(const uint8_t* image, IntroSettings* settings) {
     *settings = {};
     for (const SettingsBlock& record : kSettingsBlocks) {
-        const BlockInfo& info = kBlocks[FindBlock(record.marker)];
+        const BlockInfo& info = Block(record.id);
         uint8_t* bytes = reinterpret_cast<uint8_t*>(settings) + record.member;
         SetReadCursor(image, PayloadOffset(info));
         for (int f = 0; f < info.readCount; ++f) {
@@ -80,10 +93,9 @@ void ReadSettings(const uint8_t* image, IntroSettings* settings) {
     }
 }
 
-Slot SlotOf(const uint8_t* image, const char* marker) {
-    int index = FindBlock(marker);
-    if (index < 0 || kBlocks[index].kind == BlockKind::Params) return {nullptr, 0};
-    const BlockInfo& info = kBlocks[index];
+Slot SlotOf(const uint8_t* image, BlockId id) {
+    const BlockInfo& info = Block(id);
+    if (info.kind == BlockKind::Params) return {nullptr, 0};
     return {image + PayloadOffset(info), info.payloadSize};
 }
 

@@ -1,5 +1,5 @@
-// Access to the configuration image embedded by config_blob.S.
-#include "driver/config.h"
+// Access to the configuration image embedded by image_blob.S.
+#include "config/settings.h"
 
 extern "C" const uint8_t intro_config_image[];
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/config_layout.h"
+#include "config/layout.h"
 
 namespace cfg {
 
@@ -14,7 +14,7 @@ namespace cfg {
 const uint8_t* EmbeddedImage();
 
 // Intro settings: one record per parameter block, each mirroring its
-// block's bytes (driver/config_layout.h). Filled once at start-up by
+// block's bytes (config/layout.h). Filled once at start-up by
 // ReadSettings; the intro never changes them, an editor may between frames.
 struct IntroSettings {
     FontBlock fonts;             // FONTDAT
@@ -37,16 +37,24 @@ struct IntroSettings {
 // Where each block's record lives in IntroSettings, in the order the driver
 // reads the blocks.
 struct SettingsBlock {
-    const char* marker;
+    BlockId id;
     size_t member;   // byte offset of the record in IntroSettings
 };
 extern const SettingsBlock kSettingsBlocks[];
 extern const int kSettingsBlockCount;
 
-// The record of a parameter block inside the settings, by marker; null for a
-// slot or an unknown marker. Its bytes are the block's fields in order.
-void* BlockRecord(IntroSettings* settings, const char* marker);
-const void* BlockRecord(const IntroSettings* settings, const char* marker);
+// The record of a parameter block inside the settings; null for a slot. Its
+// bytes are the block's fields in order.
+void* BlockRecord(IntroSettings* settings, BlockId id);
+const void* BlockRecord(const IntroSettings* settings, BlockId id);
+
+// Whether a parameter block is on: one of its on-flags is non-zero.
+bool BlockOn(const IntroSettings& settings, BlockId id);
+
+// A field of a parameter block in the settings (`field` from 1), as
+// GetField and SetField of config/layout.h do it in the image bytes.
+double GetField(const IntroSettings& settings, BlockId id, int field);
+void SetField(IntroSettings* settings, BlockId id, int field, double value);
 
 // Read cursor over an image. ReadInt / ReadFloat return the field at the
 // cursor and advance it by 4 bytes.
@@ -63,7 +71,7 @@ struct Slot {
     const uint8_t* data;
     uint32_t size;
 };
-Slot SlotOf(const uint8_t* image, const char* marker);
+Slot SlotOf(const uint8_t* image, BlockId id);   // {null, 0} for a parameter block
 
 // The text of a text slot: bytes up to the first NUL, or up to the slot's end
 // when it holds no NUL.

@@ -13,19 +13,54 @@
 #include <string_view>
 #include <type_traits>
 
-#include "driver/blocks.h"
+#include "config/blocks.h"
 
 namespace cfg {
 
 enum class FieldType : uint8_t { Int, Float };
 enum class BlockKind : uint8_t { Params, Image, Text, Module };
+// When the intro reads a field (config/blocks.h): an on-flag, by the block's
+// set-up (a change needs the set-up again), or by every draw.
+enum class FieldRead : uint8_t { Frame, SetUp, On };
+
+// The 27 blocks in image order; kBlocks[size_t(id)] describes each.
+enum class BlockId : uint8_t {
+    Fonts,            // FONTDAT
+    Mirror,           // MIRRDAT
+    Copper,           // COPPDAT
+    Stars,            // STARDAT
+    Bobs,             // SBOBDAT
+    BobImage,         // SBOBIMG
+    FontSheet1,       // FNT1IMG
+    FontSheet2,       // FNT2IMG
+    FontSheet3,       // FNT3IMG
+    LogoOne,          // LOG1DAT
+    TexObject,        // DTEXDAT
+    LogoTwo,          // LOG2DAT
+    LogoThree,        // LOG3DAT
+    Background,       // BACKDAT
+    ScrollerOne,      // SCR1DAT
+    MaskOne,          // MSK1DAT
+    MaskTwo,          // MSK2DAT
+    ScrollOneText,    // SCR1TXT
+    BackImage,        // BACKIMG
+    LogoOneImage,     // LOG1IMG
+    LogoTwoImage,     // LOG2IMG
+    LogoThreeImage,   // LOG3IMG
+    TextureImage,     // TEXEIMG
+    Music,            // MUSISTT
+    Module,           // MUSIDAT
+    ScrollerTwo,      // SCR2DAT
+    ScrollTwoText,    // SCR2TXT
+};
 
 struct FieldInfo {
     const char* name;   // field name in text configurations (introtool, the TOML source)
     FieldType type;
-    const char* unit;   // see driver/blocks.h
+    const char* unit;   // see config/blocks.h
     double low, high;   // the range the effect is designed for, inclusive
     double shipped;     // the default intro's value
+    FieldRead read;     // when the intro reads it
     const char* help;   // one line: what the field does
 };
 
@@ -46,7 +81,8 @@ constexpr uint32_t kBlockCount = 27;
 constexpr uint32_t kTextSlotBytes = 1034;     // text plus its NUL: at most 1033 characters
 constexpr uint32_t kModuleSlotBytes = 102400;
 
-#define CFG_FIELD_INFO(type, name, unit, low, high, shipped, help) {#name, FieldType::type, unit, low, high, shipped, help},
+#define CFG_FIELD_INFO(type, name, unit, low, high, shipped, read, help) \
+    {#name, FieldType::type, unit, low, high, shipped, FieldRead::read, help},
 inline constexpr FieldInfo kFontFields[] = {CFG_FIELDS_FONTDAT(CFG_FIELD_INFO)};
 inline constexpr FieldInfo kMirrorFields[] = {CFG_FIELDS_MIRRDAT(CFG_FIELD_INFO)};
 inline constexpr FieldInfo kCopperFields[] = {CFG_FIELDS_COPPDAT(CFG_FIELD_INFO)};
@@ -68,7 +104,7 @@ inline constexpr FieldInfo kScrollTwoFields[] = {CFG_FIELDS_SCR2DAT(CFG_FIELD_IN
 // a record's bytes are the block's payload (little-endian hosts).
 #define CFG_CTYPE_Int int32_t
 #define CFG_CTYPE_Float float
-#define CFG_MEMBER(type, name, unit, low, high, shipped, help) CFG_CTYPE_##type name;
+#define CFG_MEMBER(type, name, unit, low, high, shipped, read, help) CFG_CTYPE_##type name;
 struct FontBlock { CFG_FIELDS_FONTDAT(CFG_MEMBER) };
 struct MirrorBlock { CFG_FIELDS_MIRRDAT(CFG_MEMBER) };
 struct CopperBlock { CFG_FIELDS_COPPDAT(CFG_MEMBER) };
@@ -141,6 +177,21 @@ constexpr bool ChainIsGapless() {
 }
 static_assert(ChainIsGapless(), "configuration blocks must follow each other without gaps");
 
+constexpr const BlockInfo& Block(BlockId id) { return kBlocks[size_t(id)]; }
+constexpr BlockId IdOf(const BlockInfo& block) { return BlockId(&block - kBlocks); }
+
+// Each BlockId names the block at its place.
+constexpr bool IdsMatchBlocks() {
+    constexpr const char* markers[kBlockCount] = {
+        "FONTDAT", "MIRRDAT", "COPPDAT", "STARDAT", "SBOBDAT", "SBOBIMG", "FNT1IMG", "FNT2IMG", "FNT3IMG",
+        "LOG1DAT", "DTEXDAT", "LOG2DAT", "LOG3DAT", "BACKDAT", "SCR1DAT", "MSK1DAT", "MSK2DAT", "SCR1TXT",
+        "BACKIMG", "LOG1IMG", "LOG2IMG", "LOG3IMG", "TEXEIMG", "MUSISTT", "MUSIDAT", "SCR2DAT", "SCR2TXT"};
+    for (uint32_t i = 0; i < kBlockCount; ++i)
+        if (std::string_view(kBlocks[i].marker) != markers[i]) return false;
+    return size_t(BlockId::ScrollTwoText) + 1 == kBlockCount;
+}
+static_assert(IdsMatchBlocks());
+
 // Index of a block in kBlocks by marker, or -1.
 constexpr int FindBlock(std::string_view marker) {
     for (uint32_t i = 0; i < kBlockCount; ++i)
@@ -154,6 +205,58 @@ constexpr int FindField(const BlockInfo& block, std::string_view name) {
         if (std::string_view(block.fields[i].name) == name) return i + 1;
     return 0;
 }
+
+// The field (from 1) whose unit is "variant": the mode number that selects
+// the block's variant; 0 when the block has none.
+constexpr int VariantField(const BlockInfo& block) {
+    for (int i = 0; i < block.fieldCount; ++i)
+        if (std::string_view(block.fields[i].unit) == "variant") return i + 1;
+    return 0;
+}
+
+// The block's one on-flag field (from 1); 0 when it has several (the font
+// block: one per font) or none (slots).
+constexpr int OnField(const BlockInfo& block) {
+    int found = 0;
+    for (int i = 0; i < block.fieldCount; ++i)
+        if (block.fields[i].read == FieldRead::On) {
+            if (found) return 0;
+            found = i + 1;
+        }
+    return found;
+}
+
+// Relations between blocks.
+// The font sheets in glyph-table order (fonts 0, 1, 2); the font block has an
+// on-flag and a layout field for each.
+inline constexpr BlockId kFontSheets[3] = {BlockId::FontSheet1, BlockId::FontSheet2, BlockId::FontSheet3};
+constexpr int FontOnField(int font) { return 2 * font + 1; }       // FONTDAT field, from 1
+constexpr int FontLayoutField(int font) { return 2 * font + 2; }   // FONTDAT field, from 1
+// The font (0 ... 2) a font sheet is cut into; -1 for any other block.
+constexpr int FontOfSheet(BlockId id) {
+    for (int font = 0; font < 3; ++font)
+        if (kFontSheets[font] == id) return font;
+    return -1;
+}
+// The parameter block that draws a text slot (its scroller).
+constexpr BlockId TextOwner(BlockId text) {
+    return text == BlockId::ScrollOneText ? BlockId::ScrollerOne : BlockId::ScrollerTwo;
+}
+// The field (from 1) whose unit is "font": the glyph-table row the block
+// draws with; 0 when it draws no letters.
+constexpr int FontField(const BlockInfo& block) {
+    for (int i = 0; i < block.fieldCount; ++i)
+        if (std::string_view(block.fields[i].unit) == "font") return i + 1;
+    return 0;
+}
+static_assert(FontField(kBlocks[size_t(BlockId::ScrollerOne)]) == 6 &&
+              FontField(kBlocks[size_t(BlockId::ScrollerTwo)]) == 6);
+static_assert(std::string_view(kFontFields[FontOnField(2) - 1].name) == "on3" &&
+              std::string_view(kFontFields[FontLayoutField(2) - 1].name) == "layout3");
+
+// Whether a change of the field needs the block's set-up again: an on-flag
+// (switching on runs the set-up) or a field the set-up reads.
+constexpr bool NeedsSetUp(const FieldInfo& field) { return field.read != FieldRead::Frame; }
 
 // Each record is exactly its block's payload, member for field.
 template <typename Record>
@@ -198,6 +301,43 @@ inline void StoreFloat(uint8_t* at, float value) {
     uint32_t v;
     std::memcpy(&v, &value, 4);
     StoreInt(at, int32_t(v));
+}
+
+// A field's value as a number (every int32 and every float is exact in a
+// double), and the store of a number into it: an Int field takes the value
+// truncated to int32 (callers pass whole numbers in range), a Float field
+// the nearest float. `payload` is the block's first field (in the image, or
+// its record); `field` counts from 1 and is one of the block's stored fields.
+inline double GetPayloadField(const uint8_t* payload, const BlockInfo& block, int field) {
+    const uint8_t* at = payload + 4 * (field - 1);
+    return block.fields[field - 1].type == FieldType::Int ? double(LoadInt(at)) : double(LoadFloat(at));
+}
+inline void SetPayloadField(uint8_t* payload, const BlockInfo& block, int field, double value) {
+    uint8_t* at = payload + 4 * (field - 1);
+    if (block.fields[field - 1].type == FieldType::Int) StoreInt(at, int32_t(value));
+    else StoreFloat(at, float(value));
+}
+inline double GetField(const uint8_t* image, const BlockInfo& block, int field) {
+    return GetPayloadField(image + PayloadOffset(block), block, field);
+}
+inline void SetField(uint8_t* image, const BlockInfo& block, int field, double value) {
+    SetPayloadField(image + PayloadOffset(block), block, field, value);
+}
+
+// Whether a parameter block is on: one of its on-flags is non-zero (the font
+// block has one per font). Slots are never on.
+inline bool PayloadOn(const uint8_t* payload, const BlockInfo& block) {
+    for (int f = 1; f <= block.fieldCount; ++f)
+        if (block.fields[f - 1].read == FieldRead::On && LoadInt(payload + 4 * (f - 1)) != 0) return true;
+    return false;
+}
+inline bool BlockOn(const uint8_t* image, const BlockInfo& block) {
+    return PayloadOn(image + PayloadOffset(block), block);
+}
+// Switches a parameter block on or off: every on-flag to 1 or 0.
+inline void SwitchBlock(uint8_t* image, const BlockInfo& block, bool on) {
+    for (int f = 1; f <= block.fieldCount; ++f)
+        if (block.fields[f - 1].read == FieldRead::On) StoreInt(image + FieldOffset(block, f), on ? 1 : 0);
 }
 
 }  // namespace cfg
