@@ -7,7 +7,9 @@
 #include "config/settings.h"
 #include "config/layout.h"
 #include "driver/intro.h"
+#include "effects/overlay/overlay.h"
 #include "render/gl.h"
+#include "render/primitives.h"
 
 namespace {
 
@@ -78,5 +80,24 @@ TEST(StartupTextures, BlocksOffMakeNoTextureAndBadImagesAnEmptyOne) {
     EXPECT_EQ(seen.sineBob.width, 0);
     EXPECT_EQ(seen.logoOne.width, 128);
 }
+
+// The scroll texts as start-up hands them to the scrollers.
+TEST(StartUp, ScrollTextsArePaddedForTheirScrollers) {
+    EXPECT_EQ("    ZQ        x  ", fx::PadScrollOneText("ZQ"));
+    EXPECT_EQ(17u, fx::PadScrollOneText("ZQ").size());
+    EXPECT_EQ("            x  ", fx::PadScrollOneText(""));
+    EXPECT_EQ("   HELLO   ", fx::PadScrollTwoText("HELLO"));
+    EXPECT_EQ("      ", fx::PadScrollTwoText(""));
+}
+
+// Scroller 2's float fields arrive as integers rounded to even.
+TEST(StartUp, ScrollerTwoFloatsRoundToEven) {
+    struct Case {
+        float stored;
+        int32_t arrives;
+    } cases[] = {{2.5f, 2}, {3.5f, 4}, {430.0f, 430}, {-2.5f, -2}, {2.4999f, 2}, {2.51f, 3}};
+    for (const Case& c : cases) EXPECT_EQ(c.arrives, gfx::RoundEven(c.stored)) << c.stored;
+}
+
 
 }  // namespace

@@ -1,15 +1,15 @@
 // The configuration image: layout, the embedded default values, the reader
-// at unaligned offsets, texts.
+// at unaligned offsets, texts, and the rules about blocks.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "config/settings.h"
-#include "driver/intro.h"
-#include "effects/overlay/overlay.h"
-#include "render/primitives.h"
 
 namespace {
 
@@ -128,20 +128,76 @@ TEST(ConfigImage, TextsEndAtTheirNulOrAtTheSlotEnd) {
     EXPECT_EQ(nullptr, cfg::SlotOf(image.data(), cfg::BlockId::Stars).data);
 }
 
-TEST(ConfigImage, ScrollTextsAreWrappedForTheirScrollers) {
-    EXPECT_EQ("    ZQ        x  ", fx::PadScrollOneText("ZQ"));
-    EXPECT_EQ(17u, fx::PadScrollOneText("ZQ").size());
-    EXPECT_EQ("            x  ", fx::PadScrollOneText(""));
-    EXPECT_EQ("   HELLO   ", fx::PadScrollTwoText("HELLO"));
-    EXPECT_EQ("      ", fx::PadScrollTwoText(""));
+// The rules about blocks that config/ answers, over every block: a block is
+// on while one of its on-flags is (the font block has three), switching sets
+// them all, and the variant, on-flag and font fields are found by their
+// units and roles.
+TEST(ConfigRules, OnFlagsVariantAndFontFieldsOfEveryBlock) {
+    std::vector<uint8_t> image = CopyOfEmbedded();
+    for (const cfg::BlockInfo& block : kBlocks) {
+        SCOPED_TRACE(block.marker);
+        if (block.kind != cfg::BlockKind::Params) {
+            EXPECT_FALSE(cfg::BlockOn(image.data(), block));
+            EXPECT_EQ(0, cfg::OnField(block));
+            continue;
+        }
+        int onFlags = 0;
+        for (int f = 1; f <= block.fieldCount; ++f) onFlags += block.fields[f - 1].read == cfg::FieldRead::On;
+        EXPECT_EQ(block.marker == std::string("FONTDAT") ? 3 : 1, onFlags);
+        EXPECT_EQ(block.marker == std::string("FONTDAT") ? 0 : 1, cfg::OnField(block));
+        cfg::SwitchBlock(image.data(), block, false);
+        EXPECT_FALSE(cfg::BlockOn(image.data(), block));
+        for (int f = 1; f <= block.fieldCount; ++f) {
+            if (block.fields[f - 1].read != cfg::FieldRead::On) continue;
+            cfg::SetField(image.data(), block, f, 7);   // any non-zero value is on
+            EXPECT_TRUE(cfg::BlockOn(image.data(), block)) << "field " << f;
+            cfg::SetField(image.data(), block, f, 0);
+        }
+        cfg::SwitchBlock(image.data(), block, true);
+        EXPECT_TRUE(cfg::BlockOn(image.data(), block));
+        for (int f = 1; f <= block.fieldCount; ++f)
+            if (block.fields[f - 1].read == cfg::FieldRead::On) EXPECT_EQ(1.0, cfg::GetField(image.data(), block, f));
+
+        // The variant is the mode field (logo 3's "blend" selects its way).
+        const int variant = cfg::VariantField(block);
+        const bool drawsVariants = block.marker != std::string("FONTDAT") && block.marker != std::string("MUSISTT");
+        EXPECT_EQ(drawsVariants ? 2 : 0, variant);
+        if (variant) EXPECT_EQ(cfg::FieldRead::SetUp == block.fields[variant - 1].read, block.marker == std::string("STARDAT") ||
+                                                                                          block.marker == std::string("SBOBDAT"));
+    }
+    EXPECT_EQ(6, cfg::FontField(cfg::Block(cfg::BlockId::ScrollerOne)));
+    EXPECT_EQ(0, cfg::FontField(cfg::Block(cfg::BlockId::Copper)));
+    EXPECT_EQ(cfg::BlockId::ScrollerOne, cfg::TextOwner(cfg::BlockId::ScrollOneText));
+    EXPECT_EQ(cfg::BlockId::ScrollerTwo, cfg::TextOwner(cfg::BlockId::ScrollTwoText));
+    EXPECT_EQ(2, cfg::FontOfSheet(cfg::BlockId::FontSheet3));
+    EXPECT_EQ(-1, cfg::FontOfSheet(cfg::BlockId::BackImage));
 }
 
-TEST(ConfigImage, ScrollerTwoFloatsRoundToEvenEveryFrame) {
-    struct Case {
-        float stored;
-        int32_t arrives;
-    } cases[] = {{2.5f, 2}, {3.5f, 4}, {430.0f, 430}, {-2.5f, -2}, {2.4999f, 2}, {2.51f, 3}};
-    for (const Case& c : cases) EXPECT_EQ(c.arrives, gfx::RoundEven(c.stored)) << c.stored;
+// Typed access gives the stored bits back: ints exactly, floats as stored,
+// in the image and in the settings record alike; BlockOn of the settings
+// agrees with the image's.
+TEST(ConfigRules, TypedFieldAccessInTheImageAndTheSettings) {
+    std::vector<uint8_t> image = CopyOfEmbedded();
+    const cfg::BlockInfo& stars = cfg::Block(cfg::BlockId::Stars);
+    cfg::SetField(image.data(), stars, 3, -2147483648.0);
+    cfg::SetField(image.data(), stars, 4, 0.1);
+    EXPECT_EQ(INT32_MIN, cfg::LoadInt(image.data() + cfg::FieldOffset(stars, 3)));
+    EXPECT_EQ(0.1f, cfg::LoadFloat(image.data() + cfg::FieldOffset(stars, 4)));
+    EXPECT_EQ(double(0.1f), cfg::GetField(image.data(), stars, 4));
+
+    cfg::IntroSettings settings;
+    cfg::ReadSettings(image.data(), &settings);
+    EXPECT_EQ(INT32_MIN, settings.stars.count);
+    cfg::SetField(&settings, cfg::BlockId::Stars, 5, 2.5);
+    EXPECT_EQ(2.5f, settings.stars.pointSize);
+    EXPECT_EQ(2.5, cfg::GetField(settings, cfg::BlockId::Stars, 5));
+    cfg::SetField(&settings, cfg::BlockId::Fonts, cfg::FontOnField(2), 1);
+    EXPECT_EQ(1, settings.fonts.on3);
+    for (const cfg::SettingsBlock& record : std::span(cfg::kSettingsBlocks, size_t(cfg::kSettingsBlockCount)))
+        EXPECT_EQ(cfg::BlockOn(image.data(), cfg::Block(record.id)) ||
+                      (record.id == cfg::BlockId::Fonts),   // font 3 switched on in the settings only
+                  cfg::BlockOn(settings, record.id))
+            << cfg::Block(record.id).marker;
 }
 
 }  // namespace
