@@ -10,13 +10,13 @@
 // Threads: the host's thread runs every operation; the audio thread (from
 // the end of StartModule until its return) polls the device every 5 ms and
 // refills the blocks the device has left. On the pushed feed (StartMusic
-// where no thread can run) the host's thread does the filling itself, in
-// TopUpMusic. No locks: the host touches the
-// song only through JumpToOrder (atomic_ref on next order / next row), and
-// the rest of the shared words below are std::atomic. The one handshake is
-// the stop word: whoever moves it from 0 first owns the teardown (the host
-// joins the thread after setting it; the audio thread at the end of a
-// no-loop song releases the device and the module itself).
+// where no thread can run) the host's thread fills, in TopUpMusic. No locks:
+// the host touches the song only through JumpToOrder (atomic_ref on next
+// order / next row), and the rest of the shared words below are
+// std::atomic. The one handshake is the stop word: whoever moves it from 0
+// first owns the teardown (the host joins the thread after setting it; the
+// audio thread at the end of a no-loop song releases the device and the
+// module itself).
 #include "player/player.h"
 
 #include <algorithm>
