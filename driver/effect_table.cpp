@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "driver/intro.h"
 #include "effects/overlay/overlay.h"
 #include "effects/scene/scene.h"
 #include "render/display.h"
@@ -36,10 +35,6 @@ void SetupFonts(const EffectContext& c) {
 }
 void SetupScrollerOne(const EffectContext& c) {
     fx::SetupScrollerOne(fx::PadScrollOneText(cfg::ReadText(cfg::SlotOf(c.image, BlockId::ScrollOneText))));
-}
-// The result is ignored: a failed start leaves the intro silent.
-void SetupMusic(const EffectContext& c) {
-    if (c.playMusic) StartIntroMusic(c.image);
 }
 void SetupScrollerTwo(const EffectContext& c) {
     fx::SetupScrollerTwo(fx::PadScrollTwoText(cfg::ReadText(cfg::SlotOf(c.image, BlockId::ScrollTwoText))));
@@ -89,7 +84,8 @@ using T = EffectTextures;
 
 // In start-up order. The set-ups that draw random numbers (starfield, bobs)
 // and the resets (logo 1's tile field) keep their places, so a seed gives
-// the same intro.
+// the same intro. The music row has no set-up: the driver starts the music
+// at its place in this order (a run may play none, a capture for one).
 const EffectEntry kTable[] = {
     {.name = "starfield", .family = "starfield", .title = "Starfield", .block = BlockId::Stars,
      .pass = Pass::Scene3D, .place = 1, .modes = fx::kStarfieldModes, .setup = SetupStars, .draw = DrawStars,
@@ -118,8 +114,7 @@ const EffectEntry kTable[] = {
     {.name = "scroller-one", .family = "scroller-one", .title = "Scroller 1, 3D letters", .block = BlockId::ScrollerOne,
      .pass = Pass::Scene3D, .place = 5, .modes = fx::kScrollerOneModes, .slots = kScrollOneSlots,
      .setup = SetupScrollerOne, .draw = DrawScrollerOne, .reset = fx::ResetScrollerOne},
-    {.name = "music", .family = "music", .title = "Music", .block = BlockId::Music, .slots = kMusicSlots,
-     .setup = SetupMusic},
+    {.name = "music", .family = "music", .title = "Music", .block = BlockId::Music, .slots = kMusicSlots},
     {.name = "scroller-two", .family = "scroller-two", .title = "Scroller 2, flat letters",
      .block = BlockId::ScrollerTwo, .pass = Pass::Second2D, .place = 2, .modes = fx::kScrollerTwoModes,
      .slots = kScrollTwoSlots, .setup = SetupScrollerTwo, .draw = DrawScrollerTwo, .reset = fx::ResetScrollerTwo},

@@ -14,7 +14,7 @@
 namespace drv {
 
 // The three drawing passes of a frame, in drawing order; None for blocks
-// that only have a set-up (fonts, music).
+// that are not drawn (fonts, music).
 enum class Pass : uint8_t { None, First2D, Scene3D, Second2D };
 
 // Texture handles the set-ups make from the image slots; 0 when not made.
@@ -28,7 +28,6 @@ struct EffectContext {
     const uint8_t* image;                  // configuration image (slots)
     const cfg::IntroSettings* settings;
     EffectTextures* textures;
-    bool playMusic;                        // music set-up: start the module player
 };
 
 // One row of the table, written with designated initializers; a member left

@@ -14,7 +14,7 @@ struct IntroOptions {
     plat::RuntimeOptions runtime;      // defaults: a real window, the real clock
     const uint8_t* image = nullptr;    // configuration image; null: the embedded one
     int frameLimit = 0;                // frames to draw before leaving the loop; 0: no limit
-    bool playMusic = true;             // false: skip the module player (a capture renders it offline)
+    bool playMusic = true;             // false: start no music (a capture renders it offline)
     // Called when a frame is due, before anything of it is drawn.
     void (*beforeFrame)(int frameNumber, void* user) = nullptr;
     // Called after a frame is drawn and its stamp taken, before the flip, so
@@ -42,10 +42,6 @@ const DriverState& State();
 // the difference taken as unsigned 32 bits (the tick count wraps).
 inline bool FrameDue(uint32_t now, uint32_t stamp, uint32_t period) { return uint32_t(now - stamp) > period; }
 
-// Starts the music of the module slot of `image`; a failed start leaves
-// the intro silent.
-void StartIntroMusic(const uint8_t* image);
-
 // A hosted intro, for an editor that owns the window, the loop and the
 // 800 x 600 target the frames are drawn into. The host has started the
 // runtime (seeding Random as it likes) and made its OpenGL context current
@@ -53,7 +49,8 @@ void StartIntroMusic(const uint8_t* image);
 // and the settings up in the intro's own order (a frame then equals the
 // intro's for the same seed); DrawHostedFrame draws one frame (the hooks of
 // the options, clear, passes, stamp) into the bound target, without a flip.
-// Music starts when options.playMusic is set and the block is on.
+// Music starts (xm::StartMusic) when options.playMusic is set and the block
+// is on; the host then calls xm::TopUpMusic every turn of its loop.
 void StartHostedIntro(const IntroOptions& options);
 bool HostedFrameDue(uint32_t now);   // the intro's pacing: more than 14 ms since the last frame
 void DrawHostedFrame();

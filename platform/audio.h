@@ -27,8 +27,13 @@
 //           (and so follows the virtual clock when that is on); nothing is
 //           read from the ring.
 //
-// Thread rules: OpenAudioDevice, PlayAudioRing and SelectAudioOutput run on
-// the host's thread; AudioBytesPlayed and CloseAudioDevice may run on any one
+// Two feeds (AudioFeed): where threads run, the player's own audio thread
+// rewrites the ring of a device opened here; where none can run (the web
+// page), the host's thread renders blocks and pushes them in order to the
+// pushed output of pushed_audio.h, which has the same two outputs.
+//
+// Thread rules: OpenAudioDevice, PlayAudioRing and the Select procedures run
+// on the host's thread; AudioBytesPlayed and CloseAudioDevice may run on any one
 // thread at a time (the player's audio thread polls and, at a song's end,
 // closes). The ring words are std::atomic because the device reads them on
 // its own thread while the owner writes other frames of the same ring.
@@ -46,11 +51,24 @@ enum class AudioOutput { System, Null };
 
 // Output used by later OpenAudioDevice calls; System at process start.
 void SelectAudioOutput(AudioOutput output);
+AudioOutput SelectedAudioOutput();
+
+// How sound reaches the output on this platform.
+enum class AudioFeed {
+    Thread,   // the player's audio thread keeps a ring device's ring filled
+    Pushed,   // the host's thread pushes blocks (pushed_audio.h): no thread can run
+};
+// Pushed in the web page, Thread elsewhere, unless a test chose Pushed.
+AudioFeed SelectedAudioFeed();
+// Lets tests run the pushed feed where threads run too (its output there is
+// Null alone); Thread is refused where no thread can run.
+void SelectAudioFeed(AudioFeed feed);
 
 struct AudioDevice;
-// Opens the selected output in the fixed format, not yet playing. nullptr
-// when no device can be opened.
+// Opens the selected output (or the one given) in the fixed format, not yet
+// playing. nullptr when no device can be opened.
 AudioDevice* OpenAudioDevice();
+AudioDevice* OpenAudioDevice(AudioOutput output);
 // Starts playing `frames` frames of `ring` in a loop (frames a multiple of
 // 1,024). The ring must outlive the device. False when playback cannot start.
 bool PlayAudioRing(AudioDevice* device, const std::atomic<uint32_t>* ring, uint32_t frames);

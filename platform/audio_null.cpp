@@ -1,7 +1,8 @@
-// The null audio output: plays nothing, but its byte count advances at
-// 192,000 bytes per second of TickCount from the moment playback starts, so a
-// player polling it paces itself as it would against a sound card. Under the
-// virtual clock the count follows the virtual milliseconds.
+// The null audio outputs: they play nothing, but their play position
+// advances at 48 frames (192 bytes) per ms of TickCount from the moment
+// playback starts, so a player polling it paces itself as it would against a
+// sound card. Under the virtual clock the position follows the virtual
+// milliseconds.
 #include "platform/audio_null.h"
 
 #include <atomic>
@@ -38,5 +39,32 @@ uint64_t NullAudioBytesPlayed(NullAudio* device) {
 }
 
 void CloseNullAudio(NullAudio* device) { delete device; }
+
+namespace {
+// The pushed output's queue: host thread only (pushed_audio.h). Like the
+// page's output it plays only what is queued; time that passes with an
+// empty queue plays nothing and is not counted.
+struct NullPushed {
+    uint32_t lastTick;   // TickCount at the previous query, ms
+    uint64_t pushed;     // frames pushed since opened
+    uint64_t played;     // frames taken from the queue, <= pushed
+};
+NullPushed gPushed{};
+}  // namespace
+
+void OpenNullPushedAudio() { gPushed = {TickCount(), 0, 0}; }
+
+void PushNullAudio(uint32_t frames) {
+    NullPushedAudioFramesAhead();   // what played before these frames came
+    gPushed.pushed += frames;
+}
+
+uint32_t NullPushedAudioFramesAhead() {
+    uint32_t now = TickCount();
+    uint64_t due = uint64_t(uint32_t(now - gPushed.lastTick)) * (kAudioRate / 1000);
+    gPushed.lastTick = now;
+    gPushed.played += due < gPushed.pushed - gPushed.played ? due : gPushed.pushed - gPushed.played;
+    return uint32_t(gPushed.pushed - gPushed.played);
+}
 
 }  // namespace plat

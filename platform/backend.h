@@ -18,6 +18,13 @@ SystemAudio* OpenSystemAudio();   // nullptr when there is no device
 bool PlaySystemAudio(SystemAudio* device, const std::atomic<uint32_t>* ring, uint32_t frames);
 uint64_t SystemAudioBytesPlayed(SystemAudio* device);
 void CloseSystemAudio(SystemAudio* device);
+// The system's pushed output (pushed_audio.h), where the platform has one:
+// only the web backend provides these, and audio.cpp calls them only in the
+// web build.
+bool OpenSystemPushedAudio();   // false when there is none
+void PushSystemAudio(const int16_t* samples, uint32_t frames);
+uint32_t SystemPushedAudioFramesAhead();
+void CloseSystemPushedAudio();
 
 // A blob the system itself keeps in `module` (null: the executable) under
 // `name`, a text or a ResourceId (a Windows RCDATA resource), registered on

@@ -9,12 +9,14 @@
 //
 // Threads: the host's thread runs every operation; the audio thread (from
 // the end of StartModule until its return) polls the device every 5 ms and
-// refills the blocks the device has left. No locks: the host touches the
-// song only through JumpToOrder (atomic_ref on next order / next row), and
-// the rest of the shared words below are std::atomic. The one handshake is
-// the stop word: whoever moves it from 0 first owns the teardown (the host
-// joins the thread after setting it; the audio thread at the end of a
-// no-loop song releases the device and the module itself).
+// refills the blocks the device has left. On the pushed feed (StartMusic
+// where no thread can run) the host's thread fills, in TopUpMusic. No locks:
+// the host touches the song only through JumpToOrder (atomic_ref on next
+// order / next row), and the rest of the shared words below are
+// std::atomic. The one handshake is the stop word: whoever moves it from 0
+// first owns the teardown (the host joins the thread after setting it; the
+// audio thread at the end of a no-loop song releases the device and the
+// module itself).
 #include "player/player.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "platform/pushed_audio.h"
 #include "player/records.h"
 #include "player/vector_intrinsics.h"
 
@@ -91,6 +94,37 @@ std::atomic<uint32_t> gTitle[6];      // 24 title bytes, little-endian words; re
 // The ring: written by the fill behind the device's play position, read by
 // the device (see platform/audio.h for why frames are atomic words).
 std::atomic<uint32_t> gRing[kRingFrames];
+// The music clock (ReadMusicClock). Row marks: every row start the fill
+// meets, stamped with its output frame, in a ring that the fill writes and
+// any thread reads. At most about 3 rows start in a block (speed 1 at 255
+// BPM: 470 frames a row) and at most 17 blocks lie between the fill and the
+// listener, so 256 marks hold every row that can still be heard.
+constexpr uint32_t kRowMarks = 256;
+struct RowMark {
+    std::atomic<uint64_t> frame;      // output frame of the row's first sample
+    std::atomic<uint32_t> position;   // row + order x 65,536
+};
+RowMark gRowMarks[kRowMarks];
+// Mark n lives in gRowMarks[n % 256]. The fill counts a mark as begun
+// before it writes its words and as done after; a reader that finds a mark
+// begun again after reading it (a release fence in the fill, an acquire
+// fence in the reader) knows its words may be torn and drops it. Written by
+// the fill; reset while no fill runs (load, release).
+std::atomic<uint64_t> gMarksBegun{0};
+std::atomic<uint64_t> gMarksDone{0};
+// Output frames filled since the load (paused blocks count): the fill only.
+uint64_t gFramesFilled = 0;
+// The frame being heard: written by whoever knows the output's position
+// (the audio thread after each poll, TopUpMusic, RenderBlock). A word on
+// its own, so relaxed.
+std::atomic<uint64_t> gHeardFrame{0};
+
+// The pushed feed (StartMusic where no thread can run): host thread only.
+constexpr uint32_t kPushAheadFrames = plat::kAudioRate * 150 / 1000;   // 150 ms
+bool gPushing = false;          // the song is rendered and pushed by TopUpMusic
+uint64_t gPushedFrames = 0;     // frames pushed since the start
+int16_t gPushBlock[kBlockFrames * 2];   // left, right, ... of one block
+
 // Mix buffer: 1,024 frames of left and right sums. During a load the same
 // 8,192 bytes cache the file source's current block.
 int32_t gMix[kBlockFrames * 2];
@@ -195,6 +229,25 @@ void StoreTitle(const uint8_t title[24]) {
     }
 }
 
+void ClearClock() {
+    gMarksDone.store(0, std::memory_order_relaxed);
+    gMarksBegun.store(0, std::memory_order_relaxed);
+    gHeardFrame.store(0, std::memory_order_relaxed);
+    gFramesFilled = 0;
+}
+
+// A row starts at `frameInBlock` of the block being filled (the song's
+// order and row are the new row's).
+void MarkRowStart(uint32_t frameInBlock) {
+    const uint64_t n = gMarksBegun.load(std::memory_order_relaxed);   // only the fill writes it
+    gMarksBegun.store(n + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    RowMark& mark = gRowMarks[n % kRowMarks];
+    mark.frame.store(gFramesFilled + frameInBlock, std::memory_order_relaxed);
+    mark.position.store(uint32_t(gSong.row) + uint32_t(gSong.order) * 65536u, std::memory_order_relaxed);
+    gMarksDone.store(n + 1, std::memory_order_release);
+}
+
 // Releases the device and the module and clears what the queries read.
 // Called by the host (no audio thread running) or by the audio thread that
 // won the stop word.
@@ -210,6 +263,7 @@ void ReleaseSong() {
         gHeap = nullptr;
         plat::DestroyArena(heap);
         ClearStatistics();
+        ClearClock();
     }
 }
 
@@ -321,9 +375,12 @@ bool FillBlock(int16_t* direct = nullptr) {
             if (tickLeft <= 0) {
                 bool rowStart = gSong.tick == 0;
                 if (!PlayTick(gNoLoop)) return false;
-                if (rowStart && gRowHook)
-                    gRowHook(gRowHookUser, kBlockFrames - uint32_t(framesLeft), uint32_t(gSong.order),
-                             gSong.orderTable[gSong.order & (kMaxOrders - 1)], uint32_t(gSong.row));
+                if (rowStart) {
+                    MarkRowStart(kBlockFrames - uint32_t(framesLeft));
+                    if (gRowHook)
+                        gRowHook(gRowHookUser, kBlockFrames - uint32_t(framesLeft), uint32_t(gSong.order),
+                                 gSong.orderTable[gSong.order & (kMaxOrders - 1)], uint32_t(gSong.row));
+                }
                 tickLeft = gSong.samplesPerTick > 0 ? gSong.samplesPerTick : 1;
                 if (++gSong.tick >= gSong.speed + gSong.patternDelayTicks) {
                     gSong.tick = 0;
@@ -352,16 +409,25 @@ bool FillBlock(int16_t* direct = nullptr) {
             block[i].store(plat::PackFrame(gConverted[2 * i], gConverted[2 * i + 1]), std::memory_order_relaxed);
     }
     gFillIndex = (gFillIndex + 1) % kRingBlocks;
+    gFramesFilled += kBlockFrames;
     gStats[gFillIndex].level.store((leftSum / kBlockFrames) * 65536u + rightSum / kBlockFrames,
                                    std::memory_order_relaxed);
     return true;
 }
 
 // --- Audio thread ------------------------------------------------------------
+// The device's play position, also handed to the clock. The ring starts at
+// the song's first block, so the frames played are the output frames heard.
+uint64_t PollDevice() {
+    const uint64_t played = plat::AudioBytesPlayed(gDevice);
+    gHeardFrame.store(played / plat::kAudioFrameBytes, std::memory_order_relaxed);
+    return played;
+}
+
 int AudioThread(void*) {
     plat::RaiseThreadPriority();
     for (;;) {
-        uint32_t playBlock = uint32_t(plat::AudioBytesPlayed(gDevice) / kBlockBytes % kRingBlocks);
+        uint32_t playBlock = uint32_t(PollDevice() / kBlockBytes % kRingBlocks);
         for (;;) {
             plat::SleepMs(kPollMs);
             if (gStop.load(std::memory_order_relaxed) != kRunning) return 0;
@@ -377,6 +443,7 @@ int AudioThread(void*) {
                     ReleaseSong();
                 return 0;
             }
+            PollDevice();   // for the clock alone: the fill goes on up to playBlock
         }
     }
 }
@@ -395,7 +462,25 @@ bool LoadSong(const void* source, uint32_t param, uint32_t flags) {
     if (!loaded) return false;
     StoreTitle(title);
     gFillIndex = 0;
+    ClearClock();
     return true;
+}
+
+// StartModule on a given output.
+uint32_t StartOnOutput(const void* source, uint32_t param, uint32_t flags, plat::AudioOutput output) {
+    StopModule();
+    if (!source) return 0;
+    // Without a device nothing can play: fail before loading rather than
+    // after the pre-fill (the result and what is left open are the same).
+    gDevice = plat::OpenAudioDevice(output);
+    if (!gDevice || !LoadSong(source, param, flags)) return StopModule();
+    for (uint32_t i = 0; i < kRingBlocks; ++i)
+        if (!FillBlock()) return StopModule();   // a no-loop song shorter than the ring
+    gStop.store(kRunning, std::memory_order_relaxed);
+    if (!plat::PlayAudioRing(gDevice, gRing, kRingFrames)) return StopModule();
+    gThread = plat::StartThread(AudioThread, nullptr, "xm audio");
+    if (!gThread) return StopModule();
+    return 1;
 }
 
 }  // namespace
@@ -449,19 +534,7 @@ void* ModuleAlloc(size_t bytes) { return plat::ArenaAlloc(gHeap, bytes); }
 
 // --- Operations ---------------------------------------------------------------
 uint32_t StartModule(const void* source, uint32_t param, uint32_t flags) {
-    StopModule();
-    if (!source) return 0;
-    // Without a device nothing can play: fail before loading rather than
-    // after the pre-fill (the result and what is left open are the same).
-    gDevice = plat::OpenAudioDevice();
-    if (!gDevice || !LoadSong(source, param, flags)) return StopModule();
-    for (uint32_t i = 0; i < kRingBlocks; ++i)
-        if (!FillBlock()) return StopModule();   // a no-loop song shorter than the ring
-    gStop.store(kRunning, std::memory_order_relaxed);
-    if (!plat::PlayAudioRing(gDevice, gRing, kRingFrames)) return StopModule();
-    gThread = plat::StartThread(AudioThread, nullptr, "xm audio");
-    if (!gThread) return StopModule();
-    return 1;
+    return StartOnOutput(source, param, flags, plat::SelectedAudioOutput());
 }
 
 uint32_t StopModule() {
@@ -469,6 +542,10 @@ uint32_t StopModule() {
         gStop.store(kStopByHost, std::memory_order_relaxed);
         plat::WaitThread(gThread);   // the thread's writes (and any release it did) happen before this returns
         gThread = nullptr;
+    }
+    if (gPushing) {
+        gPushing = false;
+        plat::ClosePushedAudio();
     }
     ReleaseSong();
     return 0;
@@ -523,12 +600,79 @@ uint32_t StartRender(const void* source, uint32_t param, uint32_t flags) {
 uint32_t RenderBlock(int16_t* out) {
     if (gThread || !gHeap) return 0;   // live playback, or nothing loaded
     uint32_t block = gFillIndex;
+    gHeardFrame.store(gFramesFilled, std::memory_order_relaxed);
     if (!FillBlock(out)) {
         StopModule();
         return 0;
     }
     if (!gPaused.load(std::memory_order_relaxed)) gStatIndex.store(uint8_t(block), std::memory_order_relaxed);
     return 1;
+}
+
+// --- The intro's music ----------------------------------------------------------
+MusicOutput StartMusic(const void* module, uint32_t bytes) {
+    StopModule();
+    if (!module) return MusicOutput::None;
+    const plat::AudioOutput selected = plat::SelectedAudioOutput();
+    const bool device = selected == plat::AudioOutput::System;
+    if (plat::SelectedAudioFeed() == plat::AudioFeed::Thread) {
+        if (StartOnOutput(module, bytes, FLAG_FROM_MEMORY, selected))
+            return device ? MusicOutput::Device : MusicOutput::Null;
+        if (device && StartOnOutput(module, bytes, FLAG_FROM_MEMORY, plat::AudioOutput::Null)) return MusicOutput::Null;
+        return MusicOutput::None;
+    }
+    // Pushed: rendered as offline, TopUpMusic pushes the blocks.
+    if (!StartRender(module, bytes, FLAG_FROM_MEMORY)) return MusicOutput::None;
+    MusicOutput output = device ? MusicOutput::Device : MusicOutput::Null;
+    if (!plat::OpenPushedAudio(selected)) {
+        if (!device || !plat::OpenPushedAudio(plat::AudioOutput::Null)) {
+            StopModule();
+            return MusicOutput::None;
+        }
+        output = MusicOutput::Null;
+    }
+    gPushing = true;
+    gPushedFrames = 0;
+    TopUpMusic();
+    return output;
+}
+
+void TopUpMusic() {
+    if (!gPushing) return;
+    uint32_t ahead = plat::PushedAudioFramesAhead();
+    while (ahead < kPushAheadFrames) {
+        if (!RenderBlock(gPushBlock)) return;   // a song that ended: RenderBlock stopped it
+        plat::PushAudio(gPushBlock, kBlockFrames);
+        gPushedFrames += kBlockFrames;
+        ahead += kBlockFrames;
+    }
+    gHeardFrame.store(gPushedFrames - std::min<uint64_t>(ahead, gPushedFrames), std::memory_order_relaxed);
+}
+
+// Any thread: every word read is an atomic, and a mark the fill may have
+// been rewriting while it was read is dropped (see gMarksBegun), so the
+// answer is always a row that started at the frame it gives; it allocates
+// nothing and takes no lock, so the main thread may read it every frame
+// while the audio thread fills. A reader other than the host may mix two
+// songs' values at a start or a stop.
+MusicClock ReadMusicClock() {
+    MusicClock clock{};
+    const uint64_t heard = gHeardFrame.load(std::memory_order_relaxed);
+    const uint64_t done = gMarksDone.load(std::memory_order_acquire);
+    const uint64_t oldest = done > kRowMarks ? done - kRowMarks : 0;
+    for (uint64_t n = done; n-- > oldest;) {
+        const RowMark& mark = gRowMarks[n % kRowMarks];
+        const uint64_t frame = mark.frame.load(std::memory_order_relaxed);
+        const uint32_t position = mark.position.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (gMarksBegun.load(std::memory_order_relaxed) > n + kRowMarks) break;   // rewritten meanwhile
+        clock = {heard, frame, position >> 16, position & 0xFFFF, true};
+        if (frame <= heard) break;
+    }
+    // A listener behind every mark kept (256 rows, more than the ring and
+    // the pushed queue hold) hears the oldest one.
+    if (clock.rowFrame > clock.frame) clock.frame = clock.rowFrame;
+    return clock;
 }
 
 }  // namespace xm

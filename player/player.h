@@ -2,8 +2,8 @@
 // through the platform's audio output (platform/audio.h).
 //
 // Thread rules: every operation here is called from one host thread. The
-// queries (GetLevelMeter, GetPosition, GetElapsedMs, GetModuleTitle) may also
-// be called from other threads; they read single words that the audio thread
+// queries (GetLevelMeter, GetPosition, GetElapsedMs, GetModuleTitle,
+// ReadMusicClock) may also be called from other threads; they read single words that the audio thread
 // writes, so a query may mix values of two neighbouring blocks. StartModule
 // and StopModule block (loading and the pre-fill; joining the audio thread);
 // the others return at once.
@@ -32,8 +32,8 @@ enum : uint32_t {
 // module, a no-loop song shorter than the pre-fill), leaving nothing open or
 // allocated. A null source only stops.
 uint32_t StartModule(const void* source, uint32_t param, uint32_t flags);
-// Stops the song and releases the thread, the device and the module. Safe at
-// any time. Returns 0.
+// Stops the song and releases the thread, the device (or the pushed output)
+// and the module. Safe at any time. Returns 0.
 uint32_t StopModule();
 // Paused blocks are silence; the song, its clock and its position stand still.
 void PauseModule();
@@ -56,6 +56,44 @@ uint32_t GetElapsedMs();
 // Up to 20 printable characters of the module name; "" when stopped. The text
 // lives in a buffer of the calling thread until its next call.
 const char* GetModuleTitle();
+
+// ---------------------------------------------------------------------------
+// The intro's music: one start for every host.
+//
+// StartMusic stops any song, then plays a module in memory, looping, fed the
+// way the platform allows (plat::SelectedAudioFeed): by the player's audio
+// thread where threads run, or, where none can run (the web page), by blocks
+// rendered on the calling thread and pushed to the output, which the host
+// keeps topped up with TopUpMusic every turn of its loop. The output is the
+// selected one (plat::SelectAudioOutput) and, when that is the sound device
+// and none can be opened or started, the null output, which plays nothing
+// in real time (the clock runs). StopModule stops the music.
+enum class MusicOutput : uint8_t {
+    None,     // nothing plays: no module, or it could not be loaded
+    Device,   // the system's sound output
+    Null,     // the null output, heard by nobody
+};
+MusicOutput StartMusic(const void* module, uint32_t bytes);
+// Pushed feed: renders and pushes blocks until 150 ms are queued ahead of
+// what is heard, and moves the clock on. On the thread feed, or with no
+// music, it does nothing. The thread that called StartMusic only.
+void TopUpMusic();
+
+// Where the listener is in the song.
+struct MusicClock {
+    uint64_t frame;      // the frame being heard: frames the output has played since the song started
+    uint64_t rowFrame;   // the frame at which the row being heard started (<= frame)
+    uint32_t order;      // order position of that row
+    uint32_t row;        // the row
+    bool playing;        // false: no song, or none of its rows started yet (started paused); all else 0
+};
+// The clock of the playing song: the output's play position, not what was
+// handed to it, as the audio thread last polled it (every 5 ms), or as
+// TopUpMusic last asked the pushed output; during offline rendering, the
+// first frame of the block just rendered. Frames of paused blocks count (the
+// row stands still meanwhile). Allocates nothing; made to be read every
+// frame.
+MusicClock ReadMusicClock();
 
 // ---------------------------------------------------------------------------
 // Offline rendering: the same load and block fill as StartModule, without

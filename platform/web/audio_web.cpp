@@ -9,10 +9,9 @@
 // appended to it as an Int16Array of its samples (left, right, ...).
 //
 // The ring device of audio.h (the player's own audio thread) does not exist
-// here: the system device is never there, and the driver pushes instead.
+// here: the page runs the pushed feed.
 #include "platform/audio.h"
 #include "platform/backend.h"
-#include "platform/pushed_audio.h"
 
 #include <emscripten.h>
 
@@ -89,10 +88,10 @@ EM_JS(void, ClosePageAudio, (), {
 
 }  // namespace
 
-bool OpenPushedAudio() { return OpenPageAudio(int(kAudioRate)) != 0; }
-void PushAudio(const int16_t* samples, uint32_t frames) { PushPageAudio(samples, frames); }
-uint32_t PushedAudioFramesAhead() { return PageAudioAhead(); }
-void ClosePushedAudio() { ClosePageAudio(); }
+bool OpenSystemPushedAudio() { return OpenPageAudio(int(kAudioRate)) != 0; }
+void PushSystemAudio(const int16_t* samples, uint32_t frames) { PushPageAudio(samples, frames); }
+uint32_t SystemPushedAudioFramesAhead() { return PageAudioAhead(); }
+void CloseSystemPushedAudio() { ClosePageAudio(); }
 
 // The ring device's system output: none in the page.
 struct SystemAudio {};

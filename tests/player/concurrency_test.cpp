@@ -1,7 +1,7 @@
 // The host's operations hammered while the audio thread plays: starts (also
 // of no-loop songs that end themselves on the audio thread just as the host
 // stops them), stops, pauses, jumps, volume changes and queries, with a
-// second thread doing nothing but queries. Built with ThreadSanitizer in the
+// second thread doing nothing but queries and reading the music clock. Built with ThreadSanitizer in the
 // "tsan" build, where any data race fails the test.
 #include <gtest/gtest.h>
 
@@ -44,11 +44,16 @@ void Hammer(plat::AudioOutput output, int rounds) {
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         uint32_t mix = 0;
+        int badClocks = 0;
         while (!done.load(std::memory_order_relaxed)) {
             mix += xm::GetLevelMeter() + xm::GetPosition() + xm::GetElapsedMs();
             mix += uint32_t(std::strlen(xm::GetModuleTitle()));
+            // A row of one of the two songs, started no later than the frame heard.
+            const xm::MusicClock clock = xm::ReadMusicClock();
+            badClocks += clock.playing && (clock.rowFrame > clock.frame || clock.order >= 8 || clock.row >= 64);
         }
         EXPECT_GE(mix, 0u);
+        EXPECT_EQ(badClocks, 0);
     });
     std::mt19937 random(7);
     int started = 0;
@@ -58,7 +63,10 @@ void Hammer(plat::AudioOutput output, int rounds) {
                 const std::vector<uint8_t>& song = random() % 2 ? shortSong : longSong;
                 uint32_t flags = xm::FLAG_FROM_MEMORY | (random() % 2 ? xm::FLAG_NO_LOOP : 0) |
                                  (random() % 4 == 0 ? xm::FLAG_START_PAUSED : 0);
-                started += xm::StartModule(song.data(), uint32_t(song.size()), flags) != 0;
+                if (random() % 3 == 0)
+                    started += xm::StartMusic(song.data(), uint32_t(song.size())) != xm::MusicOutput::None;
+                else
+                    started += xm::StartModule(song.data(), uint32_t(song.size()), flags) != 0;
                 break;
             }
             case 1: xm::StopModule(); break;
@@ -70,6 +78,7 @@ void Hammer(plat::AudioOutput output, int rounds) {
                 const char* title = xm::GetModuleTitle();
                 EXPECT_TRUE(title[0] == 0 || std::strcmp(title, "short") == 0 || std::strcmp(title, "long") == 0);
                 xm::GetPosition();
+                xm::ReadMusicClock();
                 break;
             }
         }

@@ -41,7 +41,7 @@ cfg::IntroSettings RunSettings(const drv::EffectEntry& effect, int32_t mode, con
 }
 
 drv::EffectContext Context(const cfg::IntroSettings& settings, const Resources& r) {
-    return {cfg::EmbeddedImage(), &settings, const_cast<drv::EffectTextures*>(&r.textures), false};
+    return {cfg::EmbeddedImage(), &settings, const_cast<drv::EffectTextures*>(&r.textures)};
 }
 
 }  // namespace

@@ -16,18 +16,16 @@ namespace {
 // Draws and reads go to the preview's frames: its target, or the window.
 void BindPreview(const PreviewState& p) { gfx::BindFrameTarget(p.target.framebuffer ? &p.target : nullptr); }
 
+// The player plays it on the sound device, or heard by nobody on the null
+// output when there is none.
 void StartMusic(PreviewState* p) {
     xm::StopModule();
     p->musicPlaying = false;
-    if (drv::State().settings.music.on == 0) return;
+    if (!cfg::BlockOn(drv::State().settings, cfg::BlockId::Music)) return;
     const cfg::Slot slot = cfg::SlotOf(p->document->image(), cfg::BlockId::Module);
-    p->musicPlaying = xm::StartModule(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
-    if (!p->musicPlaying && !p->nullOutput) {
-        // No sound device: the same music on the null output, heard by nobody.
-        plat::SelectAudioOutput(plat::AudioOutput::Null);
-        p->nullOutput = true;
-        p->musicPlaying = xm::StartModule(slot.data, slot.size, xm::FLAG_FROM_MEMORY) != 0;
-    }
+    const xm::MusicOutput output = xm::StartMusic(slot.data, slot.size);
+    p->musicPlaying = output != xm::MusicOutput::None;
+    p->nullOutput = output == xm::MusicOutput::Null;
     if (p->musicPlaying && p->paused) xm::PauseModule();
 }
 
