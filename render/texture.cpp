@@ -100,6 +100,14 @@ uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int
     return name;
 }
 
+uint32_t MakeTextureAside(int32_t keyColour, int32_t orientation, int32_t filter, int32_t clamp) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const uint32_t texture = MakeTexture(keyColour, orientation, filter, clamp);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return texture;
+}
+
 void FreeTexture(uint32_t texture) {
     if (texture == 0) return;
     const GLuint name = texture;

@@ -26,6 +26,9 @@ constexpr int32_t kTextureSlot = 1000;
 // GL_TEXTURE_2D is enabled is not changed. An empty slot gives a 0 x 0
 // texture.
 uint32_t MakeTexture(int32_t keyColour, int32_t orientation, int32_t filter, int32_t clamp);
+// As MakeTexture, but the texture bound to GL_TEXTURE_2D before the call
+// stays bound (an editor's own textures, made between the intro's frames).
+uint32_t MakeTextureAside(int32_t keyColour, int32_t orientation, int32_t filter, int32_t clamp);
 // A picture's texture: the bitmap bytes (at most `size` of them read) decoded
 // into the texture slot and made with key colour black, orientation 0,
 // bilinear filtering, clamped unless `clamp` is 0. A bitmap that does not

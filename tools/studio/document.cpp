@@ -28,8 +28,10 @@ bool Replay(Document* document, std::vector<Edit>* from, std::vector<Edit>* to, 
     Edit edit = std::move(from->back());
     from->pop_back();
     const std::vector<uint8_t>& bytes = undo ? edit.before : edit.after;
+    touched->offset = edit.offset;
+    touched->length = bytes.size();
+    touched->before.assign(document->image() + edit.offset, document->image() + edit.offset + bytes.size());
     Put(document, edit.offset, bytes);
-    *touched = {edit.offset, bytes.size()};
     to->push_back(std::move(edit));
     ++document->revision;
     return true;
@@ -54,36 +56,39 @@ Status OpenDocument(const std::string& path, const std::string& base, Document* 
     return {};
 }
 
-Status ChangeImage(Document* document, const std::string& label, const std::function<Status(uint8_t* image)>& change,
-                   Touched* touched, bool continuing) {
+Status ChangeImage(Document* document, const std::string& label, size_t offset, size_t length,
+                   const std::function<Status(uint8_t*)>& change, Touched* touched, bool continuing) {
     *touched = {};
-    std::vector<uint8_t> copy(document->image(), document->image() + cfg::kImageBytes);
-    if (Status s = change(copy.data()); !s.ok()) return s;
-    const uint8_t* now = document->image();
-    size_t first = 0, last = cfg::kImageBytes;
-    while (first < last && copy[first] == now[first]) ++first;
-    while (last > first && copy[last - 1] == now[last - 1]) --last;
+    uint8_t* const image = document->image();
+    const std::vector<uint8_t> was(image + offset, image + offset + length);
+    if (Status s = change(image); !s.ok()) {
+        std::memcpy(image + offset, was.data(), length);
+        return s;
+    }
+    size_t first = 0, last = length;
+    while (first < last && was[first] == image[offset + first]) ++first;
+    while (last > first && was[last - 1] == image[offset + last - 1]) --last;
     if (first == last) return {};
-    *touched = {first, last - first};
+    first += offset;
+    last += offset;
+    touched->offset = first;
+    touched->length = last - first;
+    touched->before.assign(was.begin() + long(first - offset), was.begin() + long(last - offset));
+    ++document->revision;
     if (continuing && !document->undo.empty() && document->redo.empty() && document->undo.back().label == label) {
         // One edit over both ranges: what was there before the last edit,
         // and what is there now.
         Edit& merged = document->undo.back();
         const size_t from = std::min(first, merged.offset);
         const size_t to = std::max(last, merged.offset + merged.before.size());
-        std::vector<uint8_t> before(now + from, now + to);
+        std::vector<uint8_t> before(image + from, image + to);
+        std::copy(touched->before.begin(), touched->before.end(), before.begin() + long(first - from));
         std::copy(merged.before.begin(), merged.before.end(), before.begin() + long(merged.offset - from));
-        merged = {label, from, std::move(before), std::vector<uint8_t>(copy.begin() + long(from), copy.begin() + long(to))};
-        Put(document, from, merged.after);
-        ++document->revision;
+        merged = {label, from, std::move(before), std::vector<uint8_t>(image + from, image + to)};
         return {};
     }
-    Edit edit{label, first, std::vector<uint8_t>(now + first, now + last),
-              std::vector<uint8_t>(copy.begin() + long(first), copy.begin() + long(last))};
-    Put(document, first, edit.after);
-    document->undo.push_back(std::move(edit));
+    document->undo.push_back({label, first, touched->before, std::vector<uint8_t>(image + first, image + last)});
     document->redo.clear();
-    ++document->revision;
     return {};
 }
 

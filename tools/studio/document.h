@@ -38,18 +38,21 @@ struct Document {
 // the executable `base`. Refusals are introtool's.
 tool::Status OpenDocument(const std::string& path, const std::string& base, Document* document);
 
-// The image bytes an edit touched: [offset, offset + length); length 0 when
-// nothing changed.
+// The image bytes an edit touched: [offset, offset + length), and what they
+// held before it; length 0 when nothing changed.
 struct Touched {
     size_t offset = 0, length = 0;
+    std::vector<uint8_t> before;
 };
 
-// Runs `change` on a copy of the image; when it succeeds and changes bytes,
-// they become one undoable edit named `label`. On a refusal nothing changes.
-// `continuing`: the change goes on with the last edit (one drag of a field
-// is one undo step): when nothing was undone since, the last edit takes it
-// in. `touched` covers the bytes this call changed.
-tool::Status ChangeImage(Document* document, const std::string& label,
+// Runs `change` on the image, which it may change only within [offset,
+// offset + length) (the whole image: 0, cfg::kImageBytes); when it succeeds
+// and changes bytes, they become one undoable edit named `label`. On a
+// refusal those bytes are put back: nothing changes. `continuing`: the
+// change goes on with the last edit (one drag of a field is one undo step):
+// when nothing was undone since and the last edit has the same label, it
+// takes this one in. `touched` covers the bytes this call changed.
+tool::Status ChangeImage(Document* document, const std::string& label, size_t offset, size_t length,
                          const std::function<tool::Status(uint8_t* image)>& change, Touched* touched,
                          bool continuing = false);
 // Undo and redo; false when there is nothing to undo or redo.

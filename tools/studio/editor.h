@@ -4,33 +4,26 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "tools/studio/document.h"
+#include "tools/studio/session.h"
 
 namespace studio {
 
-// A timed run of the editor for the benchmark: `frames` intro frames, with
-// `picture` imported into LOG1IMG halfway, then the window closes. Each
-// drawn frame's intro and editor times are taken with the renderer finished
-// (glFinish) at both ends, so each side is charged its own drawing.
-struct EditorBench {
-    int frames = 0;
-    std::string picture;
-    std::vector<double> introMs;    // per intro frame: its start-up-free draw
-    std::vector<double> editorMs;   // per intro frame: the UI, the preview blit, the flip
-    double importMs = 0;            // the picture import, with its block's set-up redone
-    int framesToShow = 0;           // intro frames from the import to the first one drawn with it
-    std::string error;              // a refused import
+// Where a pass of the UI loop stands when the hook is called: before the
+// intro's frame (whether one is due or not), after an intro frame was
+// drawn, after the UI frame was shown.
+enum class FrameMoment : uint8_t { BeforeIntro, IntroDrawn, UiShown };
+
+// Called by the UI loop at each moment (benchmarks, tests); returning false
+// closes the window at once, without asking about unsaved changes.
+struct FrameHook {
+    bool (*call)(FrameMoment moment, Session* session, void* user) = nullptr;
+    void* user = nullptr;
 };
 
-// Runs the editor on the document until the window is closed (the runtime
-// started). `base` is the default executable for saving a folder's intro.
-// `testDrop`, when given, is dropped on the window after start-up (through
-// the window system's event queue, as a person's drop), for tests.
-// Returns the exit code. With `bench`, runs its timed session instead.
-int RunEditor(Document* document, const std::string& base, uint32_t seed, const std::string& testDrop,
-              EditorBench* bench = nullptr);
+// Runs the editor on the session's document until the window is closed
+// (the runtime started; the preview is started and stopped here). Returns
+// the exit code.
+int RunEditor(Session* session, const FrameHook& hook = {});
 
 }  // namespace studio

@@ -3,7 +3,6 @@
 // fields, pictures, texts and music are edited; saves executables and
 // folders. `--script FILE` (or - for standard input) runs commands instead
 // of the window, for tests and automation.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,33 +12,25 @@
 #include "platform/platform.h"
 #include "tools/common/files.h"
 #include "tools/introtool/intro_file.h"
+#include "tools/studio/bench.h"
 #include "tools/studio/editor.h"
 #include "tools/studio/script.h"
+#include "tools/studio/ui_backend.h"
 
 namespace {
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
+// The test drop: `file` dropped on the window after its second UI frame,
+// through the window system's event queue, as a person's drop (xdotool
+// cannot drop files).
+struct TestDrop {
+    std::string file;
+    int framesShown = 0;
+};
 
-// The benchmark's report: medians and 90th percentiles per intro frame of
-// the intro's own drawing and of the editor's work, and the picture edit.
-int PrintBench(const studio::EditorBench& bench, const std::string& file) {
-    if (!bench.error.empty()) return tool::Report(tool::Fail(tool::Error::BadContent, bench.picture, bench.error));
-    std::vector<double> total(bench.introMs.size());
-    for (size_t i = 0; i < total.size(); ++i) total[i] = bench.introMs[i] + bench.editorMs[i];
-    std::printf("studio: %zu frames of %s\n", total.size(), file.c_str());
-    std::printf("  %-28s median %6.2f ms   90%% %6.2f ms\n", "intro frame alone", Percentile(bench.introMs, 0.5),
-                Percentile(bench.introMs, 0.9));
-    std::printf("  %-28s median %6.2f ms   90%% %6.2f ms\n", "editor (UI, blit, flip)", Percentile(bench.editorMs, 0.5),
-                Percentile(bench.editorMs, 0.9));
-    std::printf("  %-28s median %6.2f ms   90%% %6.2f ms\n", "frame with the editor", Percentile(total, 0.5),
-                Percentile(total, 0.9));
-    std::printf("  picture edit (LOG1IMG): imported and its block set up again in %.2f ms; shown %d frame(s) later\n",
-                bench.importMs, bench.framesToShow);
-    return 0;
+bool DropAfterStart(studio::FrameMoment moment, studio::Session*, void* user) {
+    auto& drop = *static_cast<TestDrop*>(user);
+    if (moment == studio::FrameMoment::UiShown && drop.framesShown++ == 1) studio::PushDroppedFile(drop.file);
+    return true;
 }
 
 }  // namespace
@@ -60,8 +51,8 @@ int main(int argc, char** argv) {
         ->group("");
     app.add_option("--bench-picture", bench.picture, "benchmark: the 128 x 128 picture imported into LOG1IMG halfway")
         ->group("");
-    std::string testDrop;
-    app.add_option("--test-drop", testDrop, "drop this file on the window after start-up (for tests)")->group("");
+    TestDrop testDrop;
+    app.add_option("--test-drop", testDrop.file, "drop this file on the window after start-up (for tests)")->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -71,8 +62,9 @@ int main(int argc, char** argv) {
     if (file.empty()) file = tool::DefaultIntroPath();
     if (base.empty()) base = tool::DefaultIntroPath();
 
-    studio::Document document;
-    if (tool::Status s = studio::OpenDocument(file, base, &document); !s.ok()) return tool::Report(s);
+    studio::Session session;
+    session.preview.seed = seed;
+    if (tool::Status s = studio::OpenDocument(file, base, &session.document); !s.ok()) return tool::Report(s);
 
     plat::RuntimeOptions runtime;
     runtime.offscreen = !script.empty();
@@ -92,19 +84,19 @@ int main(int argc, char** argv) {
         if (!plat::OpenWindow("studio", 800, 600, plat::WindowKind::Windowed)) {
             code = tool::Report(tool::Fail(tool::Error::RenderFailed, file, "no OpenGL window"));
         } else {
-            studio::PreviewState preview;
-            preview.seed = seed;
-            studio::StartPreview(&preview, &document, false, false);
-            code = studio::RunScript(in, script == "-" ? "standard input" : script, &preview);
-            studio::StopPreview(&preview);
+            studio::StartPreview(&session.preview, &session.document, false, false);
+            code = studio::RunScript(in, script == "-" ? "standard input" : script, &session);
+            studio::StopPreview(&session.preview);
             plat::CloseWindow();
         }
         if (in != stdin) std::fclose(in);
     } else if (bench.frames > 0) {
-        code = studio::RunEditor(&document, base, seed, "", &bench);
-        if (code == 0) code = PrintBench(bench, file);
+        code = studio::RunEditor(&session, studio::BenchHook(&bench));
+        if (code == 0) code = studio::PrintBench(bench, file);
+    } else if (!testDrop.file.empty()) {
+        code = studio::RunEditor(&session, {.call = DropAfterStart, .user = &testDrop});
     } else {
-        code = studio::RunEditor(&document, base, seed, testDrop);
+        code = studio::RunEditor(&session);
     }
     plat::StopRuntime();
     return code;

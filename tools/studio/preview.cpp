@@ -1,6 +1,7 @@
 // The live preview over the driver's hosted intro.
 #include "tools/studio/preview.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "driver/intro.h"
@@ -35,17 +36,6 @@ void SummariseMusic(PreviewState* p) {
     p->music = tool::SummariseSlot(p->document->image(), int(cfg::BlockId::Module));
 }
 
-// Whether a change between two settings of a block's fields needs the
-// block's set-up again: an on-flag or a field the set-up reads changed.
-bool NeedsSetUp(cfg::BlockId id, const cfg::IntroSettings& before, const cfg::IntroSettings& after) {
-    const cfg::BlockInfo& block = cfg::Block(id);
-    const auto* was = static_cast<const uint8_t*>(cfg::BlockRecord(&before, id));
-    const auto* is = static_cast<const uint8_t*>(cfg::BlockRecord(&after, id));
-    for (int f = 1; f <= block.fieldCount; ++f)
-        if (cfg::NeedsSetUp(block.fields[f - 1]) && std::memcmp(was + 4 * (f - 1), is + 4 * (f - 1), 4) != 0) return true;
-    return false;
-}
-
 void RedoSetUp(PreviewState* p, const drv::EffectEntry& entry) {
     if (entry.reset) entry.reset();
     if (drv::EffectOn(entry, drv::State().settings)) drv::SetUpEffect(entry, drv::DriverContext());
@@ -63,7 +53,6 @@ bool StartPreview(PreviewState* p, Document* document, bool intoTarget, bool mus
     options.image = document->image();
     options.playMusic = false;
     drv::StartHostedIntro(options);
-    p->shown = drv::State().settings;
     gfx::BindFrameTarget(nullptr);
     SummariseMusic(p);
     if (music) StartMusic(p);
@@ -76,22 +65,33 @@ void StopPreview(PreviewState* p) {
     gfx::FreeFrameTarget(&p->target);
 }
 
-void ApplyImageChange(PreviewState* p, size_t offset, size_t length) {
-    if (length == 0) return;
+void ApplyImageChange(PreviewState* p, const Touched& touched) {
+    if (touched.length == 0) return;
+    const uint8_t* image = p->document->image();
     cfg::IntroSettings& settings = drv::EditableSettings();
-    cfg::ReadSettings(p->document->image(), &settings);
-    const cfg::IntroSettings before = p->shown;
-    p->shown = settings;
+    const size_t from = touched.offset, to = touched.offset + touched.length;
+    // Whether [start, end) of the image changed.
+    auto changed = [&](size_t start, size_t end) {
+        start = std::max(start, from);
+        end = std::min(end, to);
+        return start < end && std::memcmp(image + start, touched.before.data() + (start - from), end - start) != 0;
+    };
     BindPreview(*p);
     for (const cfg::BlockInfo& block : cfg::kBlocks) {
-        const size_t start = block.markerOffset, end = cfg::PayloadOffset(block) + block.payloadSize;
-        if (end <= offset || start >= offset + length) continue;
+        const size_t payload = cfg::PayloadOffset(block);
+        if (!changed(payload, payload + block.payloadSize)) continue;
         const cfg::BlockId id = cfg::IdOf(block);
         if (block.kind == cfg::BlockKind::Params) {
-            const drv::EffectEntry* entry = drv::FindEffect(id);
-            if (!entry || !NeedsSetUp(id, before, settings)) continue;
+            bool setUp = false;
+            for (int f = 1; f <= block.readCount; ++f) {
+                const size_t at = cfg::FieldOffset(block, f);
+                if (!changed(at, at + 4)) continue;
+                cfg::SetField(&settings, id, f, cfg::GetField(image, block, f));
+                setUp = setUp || cfg::NeedsSetUp(block.fields[f - 1]);
+            }
+            if (!setUp) continue;
             if (id == cfg::BlockId::Music) StartMusic(p);
-            else RedoSetUp(p, *entry);
+            else if (const drv::EffectEntry* entry = drv::FindEffect(id)) RedoSetUp(p, *entry);
             continue;
         }
         if (block.kind == cfg::BlockKind::Module) {

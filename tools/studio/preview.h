@@ -24,7 +24,6 @@ struct PreviewState {
     bool paused = false;
     bool musicPlaying = false;    // the module player runs
     bool nullOutput = false;      // no sound device: the music plays silently
-    cfg::IntroSettings shown{};   // the settings the effects were set up with
     // The music slot's summary (title, channels, orders, length, the
     // check-music warnings), made when the slot changes and before the music
     // starts: making it renders the song offline, which stops the player.
@@ -37,11 +36,14 @@ struct PreviewState {
 bool StartPreview(PreviewState* preview, Document* document, bool intoTarget, bool music);
 void StopPreview(PreviewState* preview);
 
-// After an edit of the image bytes [offset, offset + length): the settings
-// are read again (a field shows in the next frame); a block switched on or
-// off, or whose picture, text or set-up fields changed, has its set-up done
-// again; new music restarts the music.
-void ApplyImageChange(PreviewState* preview, size_t offset, size_t length);
+// After an edit of the image (the bytes `touched` names, which held
+// `touched.before`): each changed field of a parameter block goes into the
+// settings the effects read (drv::EditableSettings(), cfg::SetField, field
+// by field: the image is not read again), and the block's set-up is done
+// again when a changed field needs it (cfg::NeedsSetUp; the music block
+// starts the music again); a changed picture, font sheet or text has the
+// set-ups that read it done again; new music restarts the music.
+void ApplyImageChange(PreviewState* preview, const Touched& touched);
 
 // After a refused module import, whose check loaded the module into the
 // player and so stopped the music: the music starts again at the order of

@@ -1,17 +1,10 @@
 // Scripted studio sessions.
 #include "tools/studio/script.h"
 
-#include <chrono>
-#include <cstring>
 #include <sstream>
-#include <thread>
 #include <vector>
 
-#include "config/layout.h"
 #include "tools/common/numbers.h"
-#include "tools/gallery/png_writer.h"
-#include "tools/introtool/edits.h"
-#include "tools/studio/capture.h"
 
 namespace studio {
 
@@ -28,125 +21,131 @@ void Split(const std::string& line, std::string* word, std::string* rest) {
     *rest = space == std::string::npos ? std::string() : line.substr(space + 1);
 }
 
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
+// One command being run: its arguments, the rest of its line after the
+// word, and where it stands ("FILE:LINE") for messages.
+struct Call {
+    Session* session;
+    const std::vector<std::string>& args;
+    const std::string& rest;
+    const std::string& where;
+    bool* quit;
+};
 
-Status Edit(PreviewState* p, const std::string& label, const std::function<Status(uint8_t*)>& change) {
-    Touched touched;
-    if (Status s = ChangeImage(p->document, label, change, &touched); !s.ok()) return s;
-    ApplyImageChange(p, touched.offset, touched.length);
+// A block by marker, or the unknown-block refusal.
+Status FindBlockId(const Call& c, const std::string& marker, cfg::BlockId* id) {
+    const int index = cfg::FindBlock(marker);
+    if (index < 0) return Fail(Error::UnknownBlock, c.where, marker);
+    *id = cfg::BlockId(index);
     return {};
 }
 
-Status RunCommand(const std::string& line, const std::string& where, PreviewState* p, bool* quit) {
+// A whole number of 0 or more.
+bool Count(const std::string& text, int32_t* n) { return tool::ParseInt32(text, n) && *n >= 0; }
+
+Status DoSet(const Call& c) { return SetFieldFromText(c.session, c.args[0], c.session->document.opened); }
+
+Status DoToggle(const Call& c) {
+    cfg::BlockId id;
+    if (Status s = FindBlockId(c, c.args[0], &id); !s.ok()) return s;
+    return ToggleBlock(c.session, id);
+}
+
+Status DoImport(const Call& c) { return ImportSlot(c.session, c.args[0], c.args[1]); }
+
+Status DoText(const Call& c) {
+    std::string slot, text;
+    Split(c.rest, &slot, &text);
+    cfg::BlockId id;
+    if (Status s = FindBlockId(c, slot, &id); !s.ok()) return s;
+    return SetText(c.session, id, text, c.where);
+}
+
+Status DoUndo(const Call& c) { return UndoEdit(c.session); }
+Status DoRedo(const Call& c) { return RedoEdit(c.session); }
+Status DoRestart(const Call& c) { return Restart(c.session); }
+
+Status DoSeed(const Call& c) {
+    int32_t seed = 0;
+    if (!Count(c.args[0], &seed)) return Fail(Error::Usage, c.where, "usage: seed N (0 or more)");
+    return SetSeed(c.session, uint32_t(seed));
+}
+
+Status DoAdvance(const Call& c) {
+    int32_t frames = 0;
+    if (!Count(c.args[0], &frames)) return Fail(Error::Usage, c.where, "usage: advance N (0 or more)");
+    return Advance(c.session, frames);
+}
+
+Status DoScreenshot(const Call& c) { return Screenshot(c.session, c.args[0]); }
+
+Status DoSave(const Call& c) { return SaveIntro(c.session, c.args[0], c.args.size() == 2 ? c.args[1] : std::string()); }
+
+Status DoExport(const Call& c) { return ExportIntro(c.session, c.args[0]); }
+Status DoWeb(const Call& c) { return SaveWebPage(c.session, c.args[0]); }
+Status DoExtract(const Call& c) { return ExtractSlot(c.session, c.args[0], c.args[1]); }
+
+Status DoCapture(const Call& c) {
+    double seconds = 0;
+    if (!tool::ParseDecimal(c.args[1], &seconds)) return Fail(Error::Usage, c.where, "usage: capture OUT SECONDS");
+    std::vector<std::string> warnings;
+    const Status status = Capture(c.session, c.args[0], seconds, &warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "studio: warning: %s\n", warning.c_str());
+    return status;
+}
+
+Status DoQuit(const Call& c) {
+    *c.quit = true;
+    return {};
+}
+
+// The commands: the word, its usage, how many words of arguments it takes
+// (text takes the rest of its line, however many words), and its handler.
+struct Command {
+    const char* word;
+    const char* usage;
+    int fewest = 0, most = 0;
+    Status (*run)(const Call& call);
+};
+constexpr int kRestOfLine = 1 << 30;
+constexpr Command kCommands[] = {
+    {.word = "set", .usage = "set MARKER.FIELD=VALUE", .fewest = 1, .most = 1, .run = DoSet},
+    {.word = "toggle", .usage = "toggle MARKER", .fewest = 1, .most = 1, .run = DoToggle},
+    {.word = "import", .usage = "import SLOT FILE", .fewest = 2, .most = 2, .run = DoImport},
+    {.word = "text", .usage = "text SLOT TEXT", .fewest = 0, .most = kRestOfLine, .run = DoText},
+    {.word = "undo", .usage = "undo", .fewest = 0, .most = kRestOfLine, .run = DoUndo},
+    {.word = "redo", .usage = "redo", .fewest = 0, .most = kRestOfLine, .run = DoRedo},
+    {.word = "restart", .usage = "restart", .fewest = 0, .most = kRestOfLine, .run = DoRestart},
+    {.word = "seed", .usage = "seed N (0 or more)", .fewest = 1, .most = 1, .run = DoSeed},
+    {.word = "advance", .usage = "advance N (0 or more)", .fewest = 1, .most = 1, .run = DoAdvance},
+    {.word = "screenshot", .usage = "screenshot FILE.png", .fewest = 1, .most = 1, .run = DoScreenshot},
+    {.word = "save", .usage = "save FILE [BASE]", .fewest = 1, .most = 2, .run = DoSave},
+    {.word = "export", .usage = "export FOLDER", .fewest = 1, .most = 1, .run = DoExport},
+    {.word = "web", .usage = "web FOLDER", .fewest = 1, .most = 1, .run = DoWeb},
+    {.word = "extract", .usage = "extract SLOT FILE", .fewest = 2, .most = 2, .run = DoExtract},
+    {.word = "capture", .usage = "capture OUT SECONDS", .fewest = 2, .most = 2, .run = DoCapture},
+    {.word = "quit", .usage = "quit", .fewest = 0, .most = kRestOfLine, .run = DoQuit},
+};
+
+Status RunCommand(const std::string& line, const std::string& where, Session* session, bool* quit) {
     std::string word, rest;
     Split(line, &word, &rest);
-    const std::vector<std::string> args = Words(rest);
-    auto usage = [&](const char* form) { return Fail(Error::Usage, where, std::string("usage: ") + form); };
-    if (word == "set") {
-        if (args.size() != 1) return usage("set MARKER.FIELD=VALUE");
-        return Edit(p, line, [&](uint8_t* image) { return tool::ApplyAssignment(args[0], image, p->document->opened); });
-    }
-    if (word == "toggle") {
-        if (args.size() != 1) return usage("toggle MARKER");
-        const int index = cfg::FindBlock(args[0]);
-        if (index < 0) return Fail(Error::UnknownBlock, where, args[0]);
-        if (cfg::kBlocks[index].kind != cfg::BlockKind::Params)
-            return Fail(Error::UnknownBlock, where, args[0] + " is a slot; it has no on-flag");
-        return Edit(p, line, [&](uint8_t* image) {
-            cfg::SwitchBlock(image, cfg::kBlocks[index], !cfg::BlockOn(image, cfg::kBlocks[index]));
-            return Status{};
-        });
-    }
-    if (word == "import") {
-        if (args.size() != 2) return usage("import SLOT FILE");
-        return Edit(p, line, [&](uint8_t* image) {
-            return tool::ImportIntoImage(image, args[0], args[1], p->document->opened);
-        });
-    }
-    if (word == "text") {
-        std::string slot, text;
-        Split(rest, &slot, &text);
-        const int index = cfg::FindBlock(slot);
-        if (index < 0) return Fail(Error::UnknownBlock, where, slot);
-        if (cfg::kBlocks[index].kind != cfg::BlockKind::Text) return Fail(Error::UnknownBlock, where, slot + " is not a text slot");
-        return Edit(p, "text " + slot, [&](uint8_t* image) {
-            return tool::PutSlot(image, index, std::vector<uint8_t>(text.begin(), text.end()), where);
-        });
-    }
-    if (word == "undo" || word == "redo") {
-        Touched touched;
-        if (!(word == "undo" ? Undo(p->document, &touched) : Redo(p->document, &touched)))
-            return Fail(Error::Usage, where, "nothing to " + word);
-        ApplyImageChange(p, touched.offset, touched.length);
-        return {};
-    }
-    if (word == "restart") {
-        RestartPreview(p);
-        return {};
-    }
-    if (word == "seed") {
-        int32_t seed = 0;
-        if (args.size() != 1 || !tool::ParseInt32(args[0], &seed) || seed < 0) return usage("seed N (0 or more)");
-        p->seed = uint32_t(seed);
-        RestartPreview(p);
-        return {};
-    }
-    if (word == "advance") {
-        int32_t frames = 0;
-        if (args.size() != 1 || !tool::ParseInt32(args[0], &frames) || frames < 0) return usage("advance N (0 or more)");
-        for (int32_t i = 0; i < frames; ++i) AdvancePreview(p, true);
-        return {};
-    }
-    if (word == "screenshot") {
-        if (args.size() != 1) return usage("screenshot FILE.png");
-        std::vector<uint8_t> rgb;
-        ReadPreviewFrame(*p, &rgb);
-        std::string error;
-        std::vector<uint8_t> png;
-        if (!catalog::EncodePng(800, 600, rgb, &png, &error)) return Fail(Error::CannotWrite, args[0], error);
-        return tool::WriteOutput(args[0], png);
-    }
-    if (word == "save") {
-        if (args.empty() || args.size() > 2) return usage("save FILE [BASE]");
-        return SaveExecutable(p->document, args[0], args.size() == 2 ? args[1] : std::string());
-    }
-    if (word == "export") {
-        if (args.size() != 1) return usage("export FOLDER");
-        return ExportFolder(p->document, args[0]);
-    }
-    if (word == "web") {
-        if (args.size() != 1) return usage("web FOLDER");
-        return tool::WriteWebPageOfImage(p->document->image(), args[0], tool::DefaultWebFolder());
-    }
-    if (word == "extract") {
-        if (args.size() != 2) return usage("extract SLOT FILE");
-        return tool::ExtractFromImage(p->document->image(), args[0], args[1], p->document->opened);
-    }
-    if (word == "capture") {
-        double seconds = 0;
-        if (args.size() != 2 || !tool::ParseDecimal(args[1], &seconds)) return usage("capture OUT SECONDS");
-        CaptureJob job;
-        if (Status s = StartCapture(*p->document, args[0], seconds, p->seed, &job); !s.ok()) return s;
-        while (PollCapture(&job)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const Status status = FinishCapture(&job);
-        for (const std::string& warning : CaptureWarnings(job)) std::fprintf(stderr, "studio: warning: %s\n", warning.c_str());
+    std::vector<std::string> args;
+    std::istringstream words(rest);
+    for (std::string w; words >> w;) args.push_back(w);
+    for (const Command& command : kCommands) {
+        if (word != command.word) continue;
+        if (int(args.size()) < command.fewest || int(args.size()) > command.most)
+            return Fail(Error::Usage, where, std::string("usage: ") + command.usage);
+        Status status = command.run({session, args, rest, where, quit});
+        if (!status.ok() && status.file.empty()) status.file = where;
         return status;
-    }
-    if (word == "quit") {
-        *quit = true;
-        return {};
     }
     return Fail(Error::Usage, where, "unknown command '" + word + "'");
 }
 
 }  // namespace
 
-int RunScript(std::FILE* in, const std::string& name, PreviewState* preview) {
+int RunScript(std::FILE* in, const std::string& name, Session* session) {
     int exitCode = 0;
     int number = 0;
     std::string line;
@@ -164,7 +163,7 @@ int RunScript(std::FILE* in, const std::string& name, PreviewState* preview) {
             continue;
         }
         bool quit = false;
-        const Status status = RunCommand(command, name + ":" + std::to_string(number), preview, &quit);
+        const Status status = RunCommand(command, name + ":" + std::to_string(number), session, &quit);
         if (status.ok()) {
             std::printf("ok: %s\n", command.c_str());
         } else {

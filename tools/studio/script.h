@@ -1,5 +1,5 @@
-// Scripted sessions, for tests and automation: commands one per line,
-// applied to the same document and preview as the editor's widgets.
+// Scripted sessions, for tests and automation: commands one per line, each
+// one of the session's verbs, as the editor's widgets call them.
 //
 //   set MARKER.FIELD=VALUE      a field, as introtool set takes it
 //   toggle MARKER               a block's on-flag
@@ -26,12 +26,12 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/studio/preview.h"
+#include "tools/studio/session.h"
 
 namespace studio {
 
 // Runs the commands of `in` ("-" names standard input in messages as
 // `name`). Returns the exit code: 0, or that of the first refusal.
-int RunScript(std::FILE* in, const std::string& name, PreviewState* preview);
+int RunScript(std::FILE* in, const std::string& name, Session* session);
 
 }  // namespace studio

@@ -63,6 +63,26 @@ cmp -s original "$I" || fail "undoing every edit does not give the original byte
 "$T" set "$I" STARDAT.count=300 -o count300 2>/dev/null
 cmp -s redone count300 || fail "redo does not give the edit back"
 
+# Undone edits leave the settings the frames are drawn with as they were:
+# after a restart, frame 40 is the original intro's.
+cat >undo-frames.txt <<SCRIPT
+set STARDAT.count=300
+set STARDAT.speed=3.5
+toggle COPPDAT
+set SBOBDAT.mode=13
+undo
+undo
+undo
+undo
+restart
+advance 40
+screenshot undone.png
+SCRIPT
+studio "$I" --script undo-frames.txt || fail "undo frames session: $(cat err.txt)"
+"$T" render "$I" -o original-frames/ --seconds 0.6 --seed 1 >/dev/null 2>&1 || fail "introtool render of the original"
+[[ $(compare -metric AE original-frames/frame_00040.png undone.png null: 2>&1) == 0 ]] ||
+    fail "after undoing every edit, frame 40 is not the original intro's"
+
 # Refusals: introtool's one-line errors and exit codes, and the state stays
 # as it was (the save after them is the original).
 mkdir folder
