@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "driver/intro.h"
+#include "formats/wav_header.h"
 #include "platform/audio.h"
 #include "player/player.h"
 #include "render/gl.h"
@@ -37,32 +38,11 @@ namespace {
 constexpr int kFramePeriodMs = 15;
 constexpr int kAudioFramesPerVideoFrame = int(plat::kAudioRate) * kFramePeriodMs / 1000;   // 720
 
-// A little-endian WAV header for `frames` frames of 16-bit stereo at 48 kHz.
-std::vector<uint8_t> WavHeader(uint64_t frames) {
-    std::vector<uint8_t> out(44);
-    uint32_t data = uint32_t(std::min<uint64_t>(frames * 4, 0xFFFFFFFFull - 36));
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i)); };
-    auto put16 = [&](size_t at, uint16_t v) { out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8); };
-    std::memcpy(&out[0], "RIFF", 4);
-    put32(4, 36 + data);
-    std::memcpy(&out[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 2);
-    put32(24, plat::kAudioRate);
-    put32(28, plat::kAudioRate * 4);
-    put16(32, 4);
-    put16(34, 16);
-    std::memcpy(&out[36], "data", 4);
-    put32(40, data);
-    return out;
-}
-
 // Writes the intro's music for `frames` audio frames as a WAV to the open
 // output, block by block (silence when its music is off, does not load or
 // ends).
 Status WriteMusic(const uint8_t* image, uint64_t frames, OutputFile* out) {
-    std::vector<uint8_t> header = WavHeader(frames);
+    const auto header = fmt::WavHeader(plat::kAudioRate, 2, frames);   // 16-bit stereo
     if (Status s = WriteOutputBytes(out, header.data(), header.size()); !s.ok()) return s;
     bool playing = false;
     if (cfg::BlockOn(image, cfg::Block(cfg::BlockId::Music))) {
