@@ -22,11 +22,11 @@
 #include "formats/wav_header.h"
 #include "platform/audio.h"
 #include "player/player.h"
-#include "render/gl.h"
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "render/display.h"
 #include "tools/common/files.h"
-#include "tools/gallery/png_writer.h"
+#include "tools/common/png_writer.h"
 #include "tools/introtool/intro_file.h"
 
 namespace tool {
@@ -165,7 +165,7 @@ void WriteFrames(Capture* c) {
             } else {
                 char name[32];
                 std::snprintf(name, sizeof name, "frame_%05d.png", frame.number);
-                if (!catalog::WritePng(c->folder + "/" + name, c->options->width, c->options->height, scaled, &error))
+                if (!WritePng(c->folder + "/" + name, c->options->width, c->options->height, scaled, &error))
                     FailCapture(c, error);
             }
         }
@@ -191,8 +191,7 @@ void CaptureFrame(int frameNumber, void* user) {
     }
     QueuedFrame& frame = c->buffers[index];
     frame.number = frameNumber;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_BGRA, GL_UNSIGNED_BYTE, frame.bgra.data());
+    gfx::ReadFrame(800, 600, frame.bgra.data(), gfx::PixelOrder::Bgra);
     {
         std::lock_guard<std::mutex> hold(c->lock);
         c->ready.push_back(index);

@@ -9,7 +9,7 @@
 
 #include "config/layout.h"
 #include "tools/common/numbers.h"
-#include "tools/gallery/png_writer.h"
+#include "tools/common/png_writer.h"
 #include "tools/introtool/edits.h"
 #include "tools/studio/capture.h"
 
@@ -108,7 +108,7 @@ Status RunCommand(const std::string& line, const std::string& where, PreviewStat
         ReadPreviewFrame(*p, &rgb);
         std::string error;
         std::vector<uint8_t> png;
-        if (!catalog::EncodePng(800, 600, rgb, &png, &error)) return Fail(Error::CannotWrite, args[0], error);
+        if (!tool::EncodePng(800, 600, rgb, &png, &error)) return Fail(Error::CannotWrite, args[0], error);
         return tool::WriteOutput(args[0], png);
     }
     if (word == "save") {
