@@ -7,7 +7,7 @@
 // screen is requested by the button's own click, as browsers demand), then
 // it calls main. When the intro ends, Module.onIntroEnd () is called.
 // Module.onSwap () is called at every flip, with the finished picture still
-// in the drawing buffer (the page's test hook reads frames there), and a
+// in the drawing buffer (the test runner's hook reads frames there), and a
 // number in Module.introSeed seeds the random numbers as the capture's
 // --seed does.
 //
@@ -45,7 +45,7 @@ EM_JS(double, PageSeed, (), {
     return typeof seed === "number" && seed >= 0 && seed <= 4294967295 && Math.floor(seed) === seed ? seed : -1;
 });
 // Called once per presented picture with the ms spent in this frame
-// callback so far; the page's test hook counts them.
+// callback so far; the test runner's hook (tests/web) counts them.
 EM_JS(void, TellPageSwapped, (double callbackMs), {
     if (typeof Module["onSwap"] === "function") Module["onSwap"](callbackMs);
 });
