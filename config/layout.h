@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "config/blocks.h"
+#include "formats/little_endian.h"
 
 namespace cfg {
 
@@ -279,29 +280,11 @@ static_assert(FieldOffset(kBlocks[FindBlock("SCR2DAT")], 6) == 1691214);
 static_assert(FieldOffset(kBlocks[FindBlock("LOG1DAT")], 8) == 563424);
 static_assert(FieldOffset(kBlocks[FindBlock("MSK2DAT")], 11) == 563680);
 
-// Little-endian loads at any alignment.
-inline int32_t LoadInt(const uint8_t* at) {
-    uint32_t v = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-    return int32_t(v);
-}
-inline float LoadFloat(const uint8_t* at) {
-    uint32_t v = uint32_t(LoadInt(at));
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-inline void StoreInt(uint8_t* at, int32_t value) {
-    uint32_t v = uint32_t(value);
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-    at[2] = uint8_t(v >> 16);
-    at[3] = uint8_t(v >> 24);
-}
-inline void StoreFloat(uint8_t* at, float value) {
-    uint32_t v;
-    std::memcpy(&v, &value, 4);
-    StoreInt(at, int32_t(v));
-}
+// Little-endian fields at any alignment (formats/little_endian.h).
+inline int32_t LoadInt(const uint8_t* at) { return fmt::LoadI32(at); }
+inline float LoadFloat(const uint8_t* at) { return fmt::LoadF32(at); }
+inline void StoreInt(uint8_t* at, int32_t value) { fmt::StoreI32(at, value); }
+inline void StoreFloat(uint8_t* at, float value) { fmt::StoreF32(at, value); }
 
 // A field's value as a number (every int32 and every float is exact in a
 // double), and the store of a number into it: an Int field takes the value

@@ -1,10 +1,35 @@
-// Procedures each backend (platform/sdl, platform/win32) provides to the
-// portable files of this folder. Not for callers outside platform/.
+// Procedures each backend (platform/sdl, platform/win32, platform/web)
+// provides to the portable files of this folder, and what the portable
+// runtime (runtime.cpp) gives the backends. Not for callers outside
+// platform/.
 #pragma once
 
+#include <string>
+
 #include "platform/audio.h"
+#include "platform/platform.h"
 
 namespace plat {
+
+// The backend's part of StartRuntime, after the portable part has kept the
+// options, noted the main thread, set the virtual clock and seeded Random.
+bool StartSystemRuntime(const RuntimeOptions& options, std::string* why);
+// The system's millisecond counter (32 bits, wrapping) and a real sleep,
+// for TickCount and SleepMs when the clock is not virtual.
+uint32_t SystemTickCount();
+void SystemSleep(uint32_t ms);
+// A number that tells the calling thread from every other (never 0).
+uint64_t SystemThreadId();
+// The system's Yes/No box (AskYesNo's contract), for a runtime that is not
+// offscreen and has no preset answer.
+int SystemAskYesNo(const char* caption, const char* text);
+
+// The options StartRuntime was given (the defaults before it).
+const RuntimeOptions& StartedOptions();
+// Escape presses since the last key query: the backend notes a key-down
+// its window sees and takes the flag (clearing it) in QueryEscapeKey.
+void NoteEscapePressed();
+bool TakeEscapePressed();
 
 // The system's raw command line when argv is the process's own argument
 // vector and the system keeps the line as it was typed (Windows); nullptr

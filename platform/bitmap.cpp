@@ -1,31 +1,18 @@
 // Windows bitmap decoder: uncompressed 4-, 8- and 24-bit pictures into
 // 0x00BBGGRR pixels, top row first. Every read is bounded by the byte count
 // the caller gives; the headers only ever shrink what is read, never grow it.
-//
-// File layout (all little-endian):
-//   0  "BM"                14  header size (40, or 52/56/108/124 for later versions)
-//   10 pixel data offset   18  width (int32, > 0)
-//                          22  height (int32; negative: rows stored top-down)
-//                          26  planes (ignored)   28  bits per pixel (4, 8, 24)
-//                          30  compression (0 = none)   46  colours used (0: 2^depth)
-//   14 + header size: colour table, 4 bytes per entry (blue, green, red, unused)
-//   pixel data offset: rows of ceil(width * depth / 8) bytes padded to 4
+// The headers' fields are in formats/bmp_header.h; the colour table follows
+// the information header (14 + its size), and the pixel data at its offset
+// holds rows of ceil(width * depth / 8) bytes padded to 4.
 #include "platform/image.h"
 
 #include <cstring>
 
+#include "formats/bmp_header.h"
+
 namespace plat {
 
 namespace {
-
-constexpr size_t kFileHeaderBytes = 14;
-constexpr uint32_t kInfoHeaderBytes = 40;   // the shortest header this decoder reads
-
-uint32_t ReadU16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-int32_t ReadI32(const uint8_t* p) { return int32_t(ReadU32(p)); }
 
 // Colour table entry (blue, green, red, unused) as 0x00BBGGRR.
 uint32_t TableColour(const uint8_t* entry) {
@@ -36,18 +23,16 @@ uint32_t TableColour(const uint8_t* entry) {
 
 bool DecodeBitmap(const uint8_t* data, size_t size, DecodedImage* out) {
     *out = DecodedImage{};
-    if (!data || size < kFileHeaderBytes + kInfoHeaderBytes) return false;
-    if (data[0] != 'B' || data[1] != 'M') return false;
+    fmt::BmpHeader header;
+    if (!fmt::ReadBmpHeader(data, size, &header)) return false;
+    if (header.infoBytes < fmt::kBmpInfoHeaderBytes || header.infoBytes > size - fmt::kBmpFileHeaderBytes) return false;
 
-    const uint32_t pixelOffset = ReadU32(data + 10);
-    const uint32_t headerBytes = ReadU32(data + 14);
-    if (headerBytes < kInfoHeaderBytes || headerBytes > size - kFileHeaderBytes) return false;
-
-    const int32_t width = ReadI32(data + 18);
-    const int32_t storedHeight = ReadI32(data + 22);
-    const uint32_t depth = ReadU16(data + 28);
-    const uint32_t compression = ReadU32(data + 30);
-    const uint32_t coloursUsed = ReadU32(data + 46);
+    const uint32_t pixelOffset = header.pixelOffset;
+    const int32_t width = header.width;
+    const int32_t storedHeight = header.height;
+    const uint32_t depth = header.bitsPerPixel;
+    const uint32_t compression = header.compression;
+    const uint32_t coloursUsed = header.coloursUsed;
 
     if (compression != 0) return false;
     if (depth != 4 && depth != 8 && depth != 24) return false;
@@ -65,7 +50,7 @@ bool DecodeBitmap(const uint8_t* data, size_t size, DecodedImage* out) {
         const uint32_t maximum = 1u << depth;
         paletteSize = coloursUsed == 0 ? maximum : coloursUsed;
         if (paletteSize > maximum) return false;
-        const size_t tableStart = kFileHeaderBytes + headerBytes;
+        const size_t tableStart = fmt::kBmpFileHeaderBytes + header.infoBytes;
         if (size_t(paletteSize) * 4 > size - tableStart) return false;
         for (uint32_t i = 0; i < paletteSize; ++i) palette[i] = TableColour(data + tableStart + size_t(i) * 4);
     }

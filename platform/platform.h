@@ -1,8 +1,9 @@
 // Runtime services of the intro: process heap, clock, threads, command line,
 // random numbers, the one window with its OpenGL context, message boxes and
 // the Escape key. Portable code reaches the operating system only through
-// these procedures; the backend (SDL2 on Linux) is chosen at build time and no
-// backend type appears in this header.
+// these procedures; the backend (SDL2 on Linux, the Windows API on Windows,
+// Emscripten in the web page) is chosen at build time, shares the portable
+// part of the runtime (runtime.cpp), and no backend type appears here.
 //
 // Thread rule: everything here runs on the main thread, except TickCount,
 // SleepMs, the Thread procedures and the Arena procedures (on an arena that

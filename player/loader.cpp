@@ -23,20 +23,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/little_endian.h"
+#include "formats/xm_header.h"
 #include "player/records.h"
 
 namespace xm {
 
 namespace {
 
-constexpr uint32_t kHeaderBytes = 336;          // through the order table
 constexpr uint32_t kInstrumentHeadBytes = 33;   // size ... sample header size
 constexpr uint32_t kInstrumentBodyBytes = 208;  // sample map ... fadeout
 constexpr uint8_t kPackedMark = 0xAD;
 constexpr uint32_t kChunkBytes = 4096;          // sample data is decoded through a buffer this big
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 uint8_t ReadByte() {
     uint8_t value = 0;
@@ -70,8 +68,8 @@ void UnpackCells(Cell* cells, uint32_t count, uint32_t instrumentCount) {
 
 void ReadEnvelope(const uint8_t* p, EnvelopePoint* points) {
     for (int i = 0; i < kEnvelopePoints; ++i) {
-        points[i].x = U16(p + 4 * i);
-        points[i].y = U16(p + 4 * i + 2);
+        points[i].x = fmt::LoadU16(p + 4 * i);
+        points[i].y = fmt::LoadU16(p + 4 * i + 2);
     }
 }
 
@@ -94,7 +92,7 @@ void ReadInstrumentBody(const uint8_t* b, InstrumentRecord* ins) {
     ins->vibratoSweep = b[203];
     ins->vibratoDepth = b[204];
     ins->vibratoRate = b[205];
-    ins->fadeout = uint16_t(U16(b + 206) * 2);   // doubled, kept in 16 bits
+    ins->fadeout = uint16_t(fmt::LoadU16(b + 206) * 2);   // doubled, kept in 16 bits
     if (ins->volumePoints < 2) ins->volumeType = 0;
     if (ins->panningPoints < 2) ins->panningType = 0;
 }
@@ -143,7 +141,7 @@ void DecodeSample(SampleRecord& s) {
             std::memset(chunk, 0, 2 * count);
             ReadSource(chunk, 2 * count);
             for (uint32_t i = 0; i < count; ++i) {
-                v = uint16_t(v + U16(chunk + 2 * i));
+                v = uint16_t(v + fmt::LoadU16(chunk + 2 * i));
                 *out++ = int16_t(v);
             }
             left -= count;
@@ -178,9 +176,9 @@ bool ReadSamples(InstrumentRecord* ins, uint32_t count, uint32_t headerSize,
     for (uint32_t i = 0; i < count; ++i) {
         ReadSource(header, headerSize);
         SampleRecord& s = fields[i];
-        s.length = U32(header);
-        s.loopStart = U32(header + 4);
-        s.loopLength = U32(header + 8);
+        s.length = fmt::LoadU32(header);
+        s.loopStart = fmt::LoadU32(header + 4);
+        s.loopLength = fmt::LoadU32(header + 8);
         s.volume = header[12];
         s.finetune = int8_t(header[13]);
         s.sixteenBit = (header[14] >> 4) & 1;
@@ -226,38 +224,38 @@ bool ReadSamples(InstrumentRecord* ins, uint32_t count, uint32_t headerSize,
 
 }  // namespace
 
-int32_t LoadModule(uint8_t title[24]) {
-    uint8_t header[kHeaderBytes] = {};
-    ReadSource(header, kHeaderBytes);
-    uint64_t budget = 2 * SourceBytesLeft() + 2 * kHeaderBytes;   // samples, over the whole load
-    SeekSource(int32_t(60 + U32(header + 60)), false);
+namespace {
 
-    // Title: the module name's printable bytes, the rest dropped; NUL-padded.
+// Title: the module name's printable bytes, the rest dropped; NUL-padded.
+void KeepTitle(const fmt::XmHeader& header, uint8_t title[24]) {
     int kept = 0;
     std::memset(title, 0, 24);
-    for (int i = 0; i < 20; ++i) {
-        uint8_t c = header[17 + i];
+    for (uint8_t c : header.name)
         if (c >= 0x20 && c <= 0x7F) title[kept++] = c;
-    }
+}
 
-    uint32_t songLength = U16(header + 64);
-    uint32_t filePatterns = U16(header + 70);
-    if (filePatterns < 1 || songLength < 1 || songLength > kMaxOrders) return 0;
+// The song record from the header, with the fixed tables in one block:
+// voices, channel records, pattern table, instrument records (all 8-byte
+// multiples, so each stays aligned). Only the low bytes of the channel and
+// instrument counts are used; the channel count's high byte becomes the
+// global volume slide's memory. False to reject.
+bool StartSong(const fmt::XmHeader& header) {
+    uint32_t songLength = header.songLength;
+    uint32_t filePatterns = header.patterns;
+    if (filePatterns < 1 || songLength < 1 || songLength > kMaxOrders) return false;
     uint32_t highestOrder = 0;
-    for (uint32_t i = 0; i < songLength; ++i) highestOrder = std::max<uint32_t>(highestOrder, header[80 + i]);
+    for (uint32_t i = 0; i < songLength; ++i) highestOrder = std::max<uint32_t>(highestOrder, header.orders[i]);
     uint32_t slots = std::max(filePatterns, highestOrder + 1);
-    uint32_t channels = header[68];
-    if (channels == 0 || channels > kMaxChannels) return 0;
-    uint32_t instruments = header[72];
+    uint32_t channels = header.channels & 0xFF;
+    if (channels == 0 || channels > kMaxChannels) return false;
+    uint32_t instruments = header.instruments & 0xFF;
 
-    // The fixed tables in one block: voices, channel records, pattern table,
-    // instrument records (all 8-byte multiples, so each stays aligned).
     size_t voiceBytes = 2 * channels * sizeof(Voice);
     size_t channelBytes = channels * sizeof(ChannelState);
     size_t patternBytes = slots * sizeof(PatternEntry);
     auto* block = static_cast<uint8_t*>(
         ModuleAlloc(voiceBytes + channelBytes + patternBytes + instruments * sizeof(InstrumentRecord)));
-    if (!block) return 0;
+    if (!block) return false;
 
     gSong = SongState{};
     gSong.voices = reinterpret_cast<Voice*>(block);
@@ -270,60 +268,87 @@ int32_t LoadModule(uint8_t title[24]) {
         gSong.voices[2 * c].stepInteger = 1;   // step 1.0
     }
     gSong.songLength = int32_t(songLength);
-    gSong.restartPosition = U16(header + 66);
+    gSong.restartPosition = header.restartPosition;
     gSong.patternSlots = int32_t(slots);
     gSong.instrumentCount = int32_t(instruments);
-    gSong.flags = U16(header + 74);
-    std::memcpy(gSong.orderTable, header + 80, kMaxOrders);
-    gSong.globalVolumeSlideMemory = header[69];
-    uint32_t bpm = U16(header + 78);
+    gSong.flags = header.flags;
+    std::memcpy(gSong.orderTable, header.orders, kMaxOrders);
+    gSong.globalVolumeSlideMemory = uint8_t(header.channels >> 8);
+    uint32_t bpm = header.bpm;
     gSong.samplesPerTick = int32_t(bpm ? kTickFramesTimesBpm / bpm : kTickFramesTimesBpm);
     gSong.globalVolume = 64;
-    gSong.speed = U16(header + 76);
+    gSong.speed = header.tempo;
+    return true;
+}
 
+// The patterns the file holds, then 64 empty rows for each slot the order
+// table names but the file lacks. False to reject.
+bool ReadPatterns(uint32_t filePatterns) {
+    const uint32_t channels = uint32_t(gSong.channels);
     for (uint32_t p = 0; p < filePatterns; ++p) {
         uint8_t patternHeader[9] = {};
         ReadSource(patternHeader, sizeof patternHeader);
         PatternEntry& entry = gSong.patterns[p];
-        entry.rows = U16(patternHeader + 5);
-        entry.packedSize = U16(patternHeader + 7);
+        entry.rows = fmt::LoadU16(patternHeader + 5);
+        entry.packedSize = fmt::LoadU16(patternHeader + 7);
         if (entry.packedSize == 0) continue;
-        if (entry.rows == 0 || entry.rows > kMaxRows) return 0;
+        if (entry.rows == 0 || entry.rows > kMaxRows) return false;
         if (SourceBytesLeft() == 0) continue;
         uint32_t count = entry.rows * channels;
         entry.cells = static_cast<Cell*>(ModuleAlloc(count * sizeof(Cell)));
-        if (!entry.cells) return 0;
-        UnpackCells(entry.cells, count, instruments);
+        if (!entry.cells) return false;
+        UnpackCells(entry.cells, count, uint32_t(gSong.instrumentCount));
     }
-    // Slots the order table names but the file lacks: 64 empty rows.
-    for (uint32_t p = filePatterns; p < slots; ++p) gSong.patterns[p].rows = 64;
+    for (uint32_t p = filePatterns; p < uint32_t(gSong.patternSlots); ++p) gSong.patterns[p].rows = 64;
+    return true;
+}
 
-    gSong.tick = 0;
-    gSong.samplesLeftInTick = 0;
-    gSong.patternDelayTicks = 0;
-    gSong.next = {0, 0};
-
+// Every instrument with its samples. False to reject.
+bool ReadInstruments(uint64_t* budget) {
     uint8_t sampleHeader[kSampleHeaderBytes] = {};
-    for (uint32_t i = 0; i < instruments; ++i) {
+    for (int32_t i = 0; i < gSong.instrumentCount; ++i) {
         InstrumentRecord* ins = &gSong.instruments[i];
         uint8_t head[kInstrumentHeadBytes] = {};
         ReadSource(head, sizeof head);
-        uint32_t size = U32(head);
+        uint32_t size = fmt::LoadU32(head);
         uint32_t samples = head[27];
-        uint32_t sampleHeaderSize = U32(head + 29);
+        uint32_t sampleHeaderSize = fmt::LoadU32(head + 29);
         if (samples == 0) {
             // Usually a step back: a header without samples is 29 bytes long.
             SeekSource(int32_t(size - kInstrumentHeadBytes), true);
             continue;
         }
-        if (samples > kSamplesPerInstrument || sampleHeaderSize > kSampleHeaderBytes) return 0;
+        if (samples > kSamplesPerInstrument || sampleHeaderSize > kSampleHeaderBytes) return false;
         uint8_t body[kInstrumentBodyBytes] = {};
         ReadSource(body, sizeof body);
         ReadInstrumentBody(body, ins);
         SeekSource(int32_t(size - kInstrumentHeadBytes - kInstrumentBodyBytes), true);
-        if (!ReadSamples(ins, samples, sampleHeaderSize, sampleHeader, &budget)) return 0;
+        if (!ReadSamples(ins, samples, sampleHeaderSize, sampleHeader, budget)) return false;
     }
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+// The fixed part is read in one read of 336 bytes whatever its header size
+// says (a source that ends sooner leaves the rest zero), then the patterns
+// are sought at 60 + header size.
+int32_t LoadModule(uint8_t title[24]) {
+    uint8_t bytes[fmt::kXmHeaderBytes] = {};
+    ReadSource(bytes, sizeof bytes);
+    fmt::XmHeader header;
+    fmt::ReadXmHeader(bytes, sizeof bytes, &header);
+    uint64_t budget = 2 * SourceBytesLeft() + 2 * fmt::kXmHeaderBytes;   // samples, over the whole load
+    SeekSource(int32_t(fmt::XmFirstPatternOffset(header)), false);
+    KeepTitle(header, title);
+
+    if (!StartSong(header)) return 0;
+    if (!ReadPatterns(header.patterns)) return 0;
+    gSong.tick = 0;
+    gSong.samplesLeftInTick = 0;
+    gSong.patternDelayTicks = 0;
+    gSong.next = {0, 0};
+    return ReadInstruments(&budget) ? 1 : 0;
 }
 
 }  // namespace xm

@@ -62,11 +62,49 @@ inline void RenderSteadyRun(const int16_t* data, uint32_t length, int64_t& pos, 
     RenderSteadyRunPlain(data, pos, delta, out, run, leftTarget, rightTarget);
 }
 
+// A new target restarts the ramp from the volumes reached, so a ramp always
+// spans 64 frames.
+inline void StartRampOnNewTarget(Voice& voice, int32_t left, int32_t right, int32_t& leftStep, int32_t& rightStep,
+                                 uint32_t& ramp) {
+    if (ramp == 0 || voice.rightTarget != voice.lastRightTarget || voice.leftTarget != voice.lastLeftTarget) {
+        voice.lastRightTarget = uint16_t(voice.rightTarget);
+        voice.lastLeftTarget = uint16_t(voice.leftTarget);
+        rightStep = (voice.rightTarget * kRampFrames - right) >> kRampShift;
+        leftStep = (voice.leftTarget * kRampFrames - left) >> kRampShift;
+        ramp = (rightStep != 0 || leftStep != 0) ? kRampFrames : 0;
+    }
+}
+
+// The boundary is reached: the position (32.32 samples) goes on into the
+// loop. A count that fell a little short leaves the position just before
+// the boundary: it is taken as at the boundary. False when the sample does
+// not loop there (no loop, an empty loop, loop type 3).
+inline bool CrossBoundary(uint8_t loopType, int64_t loopStart, int64_t loopEnd, int64_t boundary, int64_t& pos,
+                          bool& backward) {
+    const int64_t loopLength = loopEnd - loopStart;
+    if (loopType == kLoopForward && loopLength > 0) {
+        if (pos < boundary) pos = boundary;
+        pos = loopStart + (pos - loopEnd) % loopLength;   // the fraction carries over
+        return true;
+    }
+    if (loopType == kLoopPingPong && loopLength > 0) {
+        // Unfold the bounce into one forward coordinate u over two loop
+        // lengths: [0, L) forward from the start, [L, 2L) backward from the
+        // end; the position is mirrored about the boundary it crossed.
+        if (backward ? pos > boundary : pos < boundary) pos = boundary;
+        int64_t u = backward ? 2 * loopLength - (pos - loopStart) : pos - loopStart;
+        u %= 2 * loopLength;
+        backward = u >= loopLength;
+        pos = backward ? loopStart + 2 * loopLength - u : loopStart + u;
+        return true;
+    }
+    return false;
+}
+
 void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
     const SampleRecord& s = *voice.sample;
     const int64_t loopStart = int64_t(s.loopStart) << kStepFracBits;
     const int64_t loopEnd = int64_t(uint64_t(s.loopStart) + s.loopLength) << kStepFracBits;
-    const int64_t loopLength = loopEnd - loopStart;
     const int64_t length = int64_t(s.length) << kStepFracBits;
 
     int64_t pos = (int64_t(voice.position) << kStepFracBits) | voice.positionFraction;
@@ -97,15 +135,7 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
 
         if (count != 0) {
             uint32_t run = uint32_t(std::min<uint64_t>(count, uint64_t(frames)));
-            // A new target restarts the ramp from the volumes reached, so a
-            // ramp always spans 64 frames.
-            if (ramp == 0 || voice.rightTarget != voice.lastRightTarget || voice.leftTarget != voice.lastLeftTarget) {
-                voice.lastRightTarget = uint16_t(voice.rightTarget);
-                voice.lastLeftTarget = uint16_t(voice.leftTarget);
-                rightStep = (voice.rightTarget * kRampFrames - right) >> kRampShift;
-                leftStep = (voice.leftTarget * kRampFrames - left) >> kRampShift;
-                ramp = (rightStep != 0 || leftStep != 0) ? kRampFrames : 0;
-            }
+            StartRampOnNewTarget(voice, left, right, leftStep, rightStep, ramp);
             if (ramp != 0) run = std::min(run, ramp);
             int64_t delta = backward ? -int64_t(step) : int64_t(step);
             if (ramp == 0 && left == 0 && right == 0)
@@ -123,21 +153,7 @@ void MixVoice(Voice& voice, int32_t* out, int32_t frames) {
             if (run != count) continue;   // cut by the ramp or the end of the call
         }
 
-        // The boundary is reached. A count that fell a little short leaves
-        // the position just before it: it is taken as at the boundary.
-        if (s.loopType == kLoopForward && loopLength > 0) {
-            if (pos < boundary) pos = boundary;
-            pos = loopStart + (pos - loopEnd) % loopLength;   // the fraction carries over
-        } else if (s.loopType == kLoopPingPong && loopLength > 0) {
-            // Unfold the bounce into one forward coordinate u over two loop
-            // lengths: [0, L) forward from the start, [L, 2L) backward from
-            // the end; the position is mirrored about the boundary it crossed.
-            if (backward ? pos > boundary : pos < boundary) pos = boundary;
-            int64_t u = backward ? 2 * loopLength - (pos - loopStart) : pos - loopStart;
-            u %= 2 * loopLength;
-            backward = u >= loopLength;
-            pos = backward ? loopStart + 2 * loopLength - u : loopStart + u;
-        } else {
+        if (!CrossBoundary(s.loopType, loopStart, loopEnd, boundary, pos, backward)) {
             idle = true;   // no loop (and type 3): the voice stops
             break;
         }

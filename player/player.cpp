@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/little_endian.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/pushed_audio.h"
@@ -221,9 +222,7 @@ void ClearStatistics() {
 
 void StoreTitle(const uint8_t title[24]) {
     for (int i = 0; i < 6; ++i) {
-        uint32_t word = uint32_t(title[4 * i]) | uint32_t(title[4 * i + 1]) << 8 |
-                        uint32_t(title[4 * i + 2]) << 16 | uint32_t(title[4 * i + 3]) << 24;
-        gTitle[i].store(word, std::memory_order_relaxed);
+        gTitle[i].store(fmt::LoadU32(title + 4 * i), std::memory_order_relaxed);
     }
 }
 
@@ -466,8 +465,7 @@ uint32_t GetElapsedMs() { return gElapsedMs.load(std::memory_order_relaxed); }
 const char* GetModuleTitle() {
     thread_local char text[25];
     for (int i = 0; i < 6; ++i) {
-        uint32_t word = gTitle[i].load(std::memory_order_relaxed);
-        for (int k = 0; k < 4; ++k) text[4 * i + k] = char(word >> (8 * k));
+        fmt::StoreU32(reinterpret_cast<uint8_t*>(text + 4 * i), gTitle[i].load(std::memory_order_relaxed));
     }
     text[24] = 0;
     return text;

@@ -2,6 +2,8 @@
 #include "render/display.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "platform/platform.h"
 #include "render/gl.h"
@@ -73,10 +75,17 @@ void ResetDrawState() {
     SetLineWidth(1.0f);
 }
 
-void ReadFrame(int32_t width, int32_t height, uint8_t* rgba) {
+void ReadFrame(int32_t width, int32_t height, uint8_t* pixels, PixelOrder order) {
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+#if defined(GFX_WEB_GL)
+    // WebGL reads RGBA only: blue and red change places here.
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (order == PixelOrder::Bgra)
+        for (size_t i = 0; i < size_t(width) * size_t(height); ++i) std::swap(pixels[4 * i], pixels[4 * i + 2]);
+#else
+    glReadPixels(0, 0, width, height, order == PixelOrder::Bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+#endif
 }
 
 void ClearScreen() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }

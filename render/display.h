@@ -53,8 +53,11 @@ void FogOff();
 // bound, blend function (ONE, ZERO), alpha function (ALWAYS, 0), colour
 // white, depth writes on, point size and line width 1.
 void ResetDrawState();
-// Reads the finished back buffer, bottom row first, as RGBA bytes
-// (4 x width x height of them) into `rgba`.
-void ReadFrame(int32_t width, int32_t height, uint8_t* rgba);
+// Reads the finished back buffer, bottom row first, 4 bytes a pixel
+// (4 x width x height of them) into `pixels`: red, green, blue, alpha, or
+// with PixelOrder::Bgra blue, green, red, alpha (the frame buffer's own
+// order on the desktop, what video encoders take; a straight copy there).
+enum class PixelOrder { Rgba, Bgra };
+void ReadFrame(int32_t width, int32_t height, uint8_t* pixels, PixelOrder order = PixelOrder::Rgba);
 
 }  // namespace gfx

@@ -1,11 +1,12 @@
-// SDL2 backend of the runtime services: clock, threads, message boxes, the
-// window with its legacy OpenGL context, window events and the Escape key.
+// SDL2 backend of the runtime services: the system clock, threads, message
+// boxes, the window with its legacy OpenGL context, window events and the
+// Escape key (the virtual clock, the preset answer and the Escape presses
+// are the portable runtime's, runtime.cpp).
 #include "platform/platform.h"
 #include "platform/backend.h"
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -17,44 +18,25 @@ namespace {
 // Runtime record: written by StartRuntime/StopRuntime and the window
 // procedures, all on the main thread.
 struct RuntimeState {
-    RuntimeOptions options;
     bool videoUp = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullScreenMode = false;      // ChangeDisplayMode succeeded
     SDL_DisplayMode mode{};
-    SDL_threadID mainThread = 0;
 };
 RuntimeState gRuntime;
 
-// The virtual clock is read by any thread; only the main thread advances it.
-// Relaxed ordering is enough: it is a counter, not a guard for other data.
-std::atomic<bool> gVirtualClock{false};
-std::atomic<uint32_t> gVirtualNow{0};
-
-// Set by the event watch (main thread, inside event pumping) when an Escape
-// key-down arrives, cleared by QueryEscapeKey.
-std::atomic<bool> gEscapePressed{false};
-
+// The event watch (main thread, inside event pumping) notes an Escape
+// key-down.
 int SDLCALL WatchEvents(void*, SDL_Event* event) {
-    if (event->type == SDL_KEYDOWN && event->key.keysym.scancode == SDL_SCANCODE_ESCAPE)
-        gEscapePressed.store(true, std::memory_order_relaxed);
+    if (event->type == SDL_KEYDOWN && event->key.keysym.scancode == SDL_SCANCODE_ESCAPE) NoteEscapePressed();
     return 1;
-}
-
-bool IsMainThread() {
-    return gRuntime.mainThread == 0 || SDL_ThreadID() == gRuntime.mainThread;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-bool StartRuntime(const RuntimeOptions& options, std::string* why) {
-    gRuntime.options = options;
-    gRuntime.mainThread = SDL_ThreadID();
-    if (options.virtualClock) SetVirtualClock(true, options.clockStartMs);
-    if (options.seeded) SeedRandom(options.randomSeed);
-
+bool StartSystemRuntime(const RuntimeOptions& options, std::string* why) {
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     bool driverChosen = options.offscreen || (requested && *requested);
     const char* x11 = std::getenv("DISPLAY");
@@ -99,24 +81,9 @@ void StopRuntime() {
 
 
 // ---------------------------------------------------------------------------
-uint32_t TickCount() {
-    if (gVirtualClock.load(std::memory_order_relaxed)) return gVirtualNow.load(std::memory_order_relaxed);
-    return SDL_GetTicks();
-}
-
-void SleepMs(uint32_t ms) {
-    if (gVirtualClock.load(std::memory_order_relaxed) && IsMainThread()) {
-        gVirtualNow.fetch_add(ms, std::memory_order_relaxed);
-        return;
-    }
-    SDL_Delay(ms);
-}
-
-void SetVirtualClock(bool on, uint32_t nowMs) {
-    if (gRuntime.mainThread == 0) gRuntime.mainThread = SDL_ThreadID();
-    gVirtualNow.store(nowMs, std::memory_order_relaxed);
-    gVirtualClock.store(on, std::memory_order_relaxed);
-}
+uint32_t SystemTickCount() { return SDL_GetTicks(); }
+void SystemSleep(uint32_t ms) { SDL_Delay(ms); }
+uint64_t SystemThreadId() { return uint64_t(SDL_ThreadID()); }
 
 // ---------------------------------------------------------------------------
 struct Thread {
@@ -147,13 +114,11 @@ void WaitThread(Thread* thread) {
 
 // ---------------------------------------------------------------------------
 void ShowCreditBox(const char* caption, const char* text) {
-    if (gRuntime.options.offscreen) return;
+    if (StartedOptions().offscreen) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, nullptr);
 }
 
-int AskYesNo(const char* caption, const char* text) {
-    if (gRuntime.options.presetAnswer) return gRuntime.options.presetAnswer;
-    if (gRuntime.options.offscreen) return kAnswerOther;
+int SystemAskYesNo(const char* caption, const char* text) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kAnswerNo, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"},
@@ -205,7 +170,7 @@ bool OpenWindow(const char* title, int width, int height, WindowKind kind) {
         x = y = 0;
     }
     if (kind == WindowKind::Resizable) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (gRuntime.options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    if (StartedOptions().offscreen) flags |= SDL_WINDOW_HIDDEN;
     gRuntime.window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!gRuntime.window) return false;
     if (full) {
@@ -219,7 +184,7 @@ bool OpenWindow(const char* title, int width, int height, WindowKind kind) {
         return false;
     }
     SDL_GL_MakeCurrent(gRuntime.window, gRuntime.context);
-    if (!gRuntime.options.offscreen) {
+    if (!StartedOptions().offscreen) {
         SDL_RaiseWindow(gRuntime.window);
         SDL_SetWindowInputFocus(gRuntime.window);
     }
@@ -331,14 +296,11 @@ int QueryEscapeKey() {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     bool down = keys && SDL_SCANCODE_ESCAPE < count && keys[SDL_SCANCODE_ESCAPE];
-    bool pressed = gEscapePressed.exchange(false, std::memory_order_relaxed);
-    return (down ? 0x8000 : 0) | (pressed ? 1 : 0);
+    return (down ? 0x8000 : 0) | (TakeEscapePressed() ? 1 : 0);
 }
 
 // SDL keeps no raw command line: the words are all there is.
 const char* ProcessCommandLine(int, char**) { return nullptr; }
-
-void InjectEscape() { gEscapePressed.store(true, std::memory_order_relaxed); }
 
 void InjectCloseRequest() {
     SDL_Event event{};

@@ -7,7 +7,7 @@
 // screen is requested by the button's own click, as browsers demand), then
 // it calls main. When the intro ends, Module.onIntroEnd () is called.
 // Module.onSwap () is called at every flip, with the finished picture still
-// in the drawing buffer (the page's test hook reads frames there), and a
+// in the drawing buffer (the test runner's hook reads frames there), and a
 // number in Module.introSeed seeds the random numbers as the capture's
 // --seed does.
 //
@@ -27,13 +27,9 @@ namespace {
 
 // Runtime record: main thread only (the page has no other).
 struct RuntimeState {
-    RuntimeOptions options;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;   // kept across runs: browsers allow few contexts
     bool windowOpen = false;
-    bool escapePressed = false;   // an Escape key-down since the last query
     bool closeRequested = false;
-    bool virtualClock = false;
-    uint32_t virtualNow = 0;
     bool (*step)(void*) = nullptr;   // the frame loop's step, while the loop runs
     void* stepUser = nullptr;
     double callbackStart = 0;   // emscripten_get_now () when the frame callback began, ms
@@ -49,7 +45,7 @@ EM_JS(double, PageSeed, (), {
     return typeof seed === "number" && seed >= 0 && seed <= 4294967295 && Math.floor(seed) === seed ? seed : -1;
 });
 // Called once per presented picture with the ms spent in this frame
-// callback so far; the page's test hook counts them.
+// callback so far; the test runner's hook (tests/web) counts them.
 EM_JS(void, TellPageSwapped, (double callbackMs), {
     if (typeof Module["onSwap"] === "function") Module["onSwap"](callbackMs);
 });
@@ -68,7 +64,7 @@ EM_JS(void, StartLegacyGlEmulation, (), {
 
 EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     if (event->keyCode == 27 || std::strcmp(event->key, "Escape") == 0) {
-        gRuntime.escapePressed = true;
+        NoteEscapePressed();
         return EM_TRUE;
     }
     return EM_FALSE;
@@ -85,11 +81,11 @@ void FrameCallback(void*) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-bool StartRuntime(const RuntimeOptions& options, std::string*) {
-    gRuntime.options = options;
-    gRuntime.escapePressed = gRuntime.closeRequested = false;
-    if (options.virtualClock) SetVirtualClock(true, options.clockStartMs);
-    if (options.seeded) SeedRandom(options.randomSeed);
+// A run after the first ("Play again") starts without the Escape that ended
+// the one before.
+bool StartSystemRuntime(const RuntimeOptions& options, std::string*) {
+    TakeEscapePressed();
+    gRuntime.closeRequested = false;
     const double seed = PageSeed();
     if (!options.seeded && seed >= 0) SeedRandom(uint32_t(seed));
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, KeyDown);
@@ -111,19 +107,10 @@ void RunFrameLoop(bool (*step)(void* user), void* user) {
 }
 
 // ---------------------------------------------------------------------------
-uint32_t TickCount() {
-    if (gRuntime.virtualClock) return gRuntime.virtualNow;
-    return uint32_t(uint64_t(emscripten_get_now()));
-}
-
-void SleepMs(uint32_t ms) {
-    if (gRuntime.virtualClock) gRuntime.virtualNow += ms;
-}
-
-void SetVirtualClock(bool on, uint32_t nowMs) {
-    gRuntime.virtualNow = nowMs;
-    gRuntime.virtualClock = on;
-}
+uint32_t SystemTickCount() { return uint32_t(uint64_t(emscripten_get_now())); }
+// Nothing may block in the page: a real sleep returns at once.
+void SystemSleep(uint32_t) {}
+uint64_t SystemThreadId() { return 1; }   // the page has one thread
 
 // ---------------------------------------------------------------------------
 // No threads in the page: a thread cannot start, and callers fall back.
@@ -135,10 +122,7 @@ void WaitThread(Thread*) {}
 // ---------------------------------------------------------------------------
 void ShowCreditBox(const char*, const char*) {}
 
-int AskYesNo(const char*, const char*) {
-    if (gRuntime.options.presetAnswer) return gRuntime.options.presetAnswer;
-    return PageAnswer() ? kAnswerYes : kAnswerNo;
-}
+int SystemAskYesNo(const char*, const char*) { return PageAnswer() ? kAnswerYes : kAnswerNo; }
 
 // ---------------------------------------------------------------------------
 // The page has put the canvas in full screen through the browser already;
@@ -204,15 +188,10 @@ void* NativeWindow() { return nullptr; }
 void SetWindowTitle(const char*) {}
 void* NativeGlContext() { return reinterpret_cast<void*>(gRuntime.context); }
 
-int QueryEscapeKey() {
-    bool pressed = gRuntime.escapePressed;
-    gRuntime.escapePressed = false;
-    return pressed ? 1 : 0;
-}
+int QueryEscapeKey() { return TakeEscapePressed() ? 1 : 0; }
 
 const char* ProcessCommandLine(int, char**) { return nullptr; }
 
-void InjectEscape() { gRuntime.escapePressed = true; }
 void InjectCloseRequest() { gRuntime.closeRequested = true; }
 
 // No resources beyond the registered blobs.

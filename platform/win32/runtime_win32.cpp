@@ -1,6 +1,8 @@
-// Windows backend of the runtime services: clock, threads, message boxes, the
-// window with its OpenGL context, window messages, the Escape key and the
-// raw command line, all over the Windows API itself.
+// Windows backend of the runtime services: the system clock, threads,
+// message boxes, the window with its OpenGL context, window messages, the
+// Escape key and the raw command line, all over the Windows API itself (the
+// virtual clock, the preset answer and the Escape presses are the portable
+// runtime's, runtime.cpp).
 //
 // Window configurations:
 //   windowed     WS_CAPTION without system menu, not resizable; the outer
@@ -15,7 +17,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstddef>
 #include <new>
 
@@ -32,31 +33,19 @@ constexpr char kWindowClass[] = "IntroWindow";
 // Runtime record: written by StartRuntime/StopRuntime and the window
 // procedures, all on the main thread.
 struct RuntimeState {
-    RuntimeOptions options;
     bool classRegistered = false;
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
     HDC dc = nullptr;
     HGLRC context = nullptr;
     bool fullScreenMode = false;      // ChangeDisplayMode succeeded
-    DWORD mainThread = 0;
 };
 RuntimeState gRuntime;
 
-// The virtual clock is read by any thread; only the main thread advances it.
-// Relaxed ordering is enough: it is a counter, not a guard for other data.
-std::atomic<bool> gVirtualClock{false};
-std::atomic<uint32_t> gVirtualNow{0};
-
-// Escape pressed since the last QueryEscapeKey: set by the window procedure
-// (main thread, while a message is dispatched) and by InjectEscape.
-std::atomic<bool> gEscapePressed{false};
 // A close request reached the window procedure (main thread only). WM_CLOSE
 // usually arrives sent, not posted (DefWindowProc sends it for SC_CLOSE and
 // Alt+F4), so PeekMessage delivers it to the procedure without returning it.
 bool gCloseRequested = false;
-
-bool IsMainThread() { return gRuntime.mainThread == 0 || GetCurrentThreadId() == gRuntime.mainThread; }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -64,7 +53,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         gCloseRequested = true;   // the frame loop decides; the window stays
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) gEscapePressed.store(true, std::memory_order_relaxed);
+        if (wParam == VK_ESCAPE) NoteEscapePressed();   // while a message is dispatched
         break;
     case WM_ERASEBKGND:
         return 1;                 // OpenGL paints every pixel
@@ -109,12 +98,8 @@ bool MakeGlContext() {
 
 // ---------------------------------------------------------------------------
 // Windows always has a desktop to draw on: no display check here.
-bool StartRuntime(const RuntimeOptions& options, std::string* why) {
-    gRuntime.options = options;
-    gRuntime.mainThread = GetCurrentThreadId();
+bool StartSystemRuntime(const RuntimeOptions&, std::string* why) {
     gRuntime.instance = GetModuleHandleA(nullptr);
-    if (options.virtualClock) SetVirtualClock(true, options.clockStartMs);
-    if (options.seeded) SeedRandom(options.randomSeed);
     gCloseRequested = false;
     if (!RegisterWindowClass()) {
         if (why) *why = "cannot register the window class";
@@ -132,24 +117,9 @@ void StopRuntime() {
 
 
 // ---------------------------------------------------------------------------
-uint32_t TickCount() {
-    if (gVirtualClock.load(std::memory_order_relaxed)) return gVirtualNow.load(std::memory_order_relaxed);
-    return GetTickCount();
-}
-
-void SleepMs(uint32_t ms) {
-    if (gVirtualClock.load(std::memory_order_relaxed) && IsMainThread()) {
-        gVirtualNow.fetch_add(ms, std::memory_order_relaxed);
-        return;
-    }
-    Sleep(ms);
-}
-
-void SetVirtualClock(bool on, uint32_t nowMs) {
-    if (gRuntime.mainThread == 0) gRuntime.mainThread = GetCurrentThreadId();
-    gVirtualNow.store(nowMs, std::memory_order_relaxed);
-    gVirtualClock.store(on, std::memory_order_relaxed);
-}
+uint32_t SystemTickCount() { return GetTickCount(); }
+void SystemSleep(uint32_t ms) { Sleep(ms); }
+uint64_t SystemThreadId() { return uint64_t(GetCurrentThreadId()); }
 
 // ---------------------------------------------------------------------------
 // The command line as typed: the first word after the program path is read
@@ -199,15 +169,13 @@ void WaitThread(Thread* thread) {
 
 // ---------------------------------------------------------------------------
 void ShowCreditBox(const char* caption, const char* text) {
-    if (gRuntime.options.offscreen) return;
+    if (StartedOptions().offscreen) return;
     MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
 // IDYES is Yes and IDNO is No. The box has no Cancel button, yet some
 // systems answer Escape with IDCANCEL: that is No as well. 0 means no box.
-int AskYesNo(const char* caption, const char* text) {
-    if (gRuntime.options.presetAnswer) return gRuntime.options.presetAnswer;
-    if (gRuntime.options.offscreen) return kAnswerOther;
+int SystemAskYesNo(const char* caption, const char* text) {
     switch (MessageBoxA(nullptr, text, caption, MB_YESNO)) {
     case IDYES: return kAnswerYes;
     case IDNO:
@@ -261,13 +229,13 @@ bool OpenWindow(const char* title, int width, int height, WindowKind kind) {
     gRuntime.window = CreateWindowExA(0, kWindowClass, title, style, x, y, outerWidth, outerHeight, nullptr, nullptr,
                                       gRuntime.instance, nullptr);
     if (!gRuntime.window) return false;
-    if (!gRuntime.options.offscreen) ShowWindow(gRuntime.window, show);
+    if (!StartedOptions().offscreen) ShowWindow(gRuntime.window, show);
     gRuntime.dc = GetDC(gRuntime.window);
     if (!gRuntime.dc || !MakeGlContext()) {
         CloseWindow();
         return false;
     }
-    if (!gRuntime.options.offscreen) {
+    if (!StartedOptions().offscreen) {
         SetForegroundWindow(gRuntime.window);
         SetFocus(gRuntime.window);
     }
@@ -329,12 +297,9 @@ void CloseWindow() {
 // the keys belong to the user's other windows, and only injected presses
 // count.
 int QueryEscapeKey() {
-    int state = gRuntime.options.offscreen ? 0 : GetAsyncKeyState(VK_ESCAPE) & 0x8001;
-    bool pressed = gEscapePressed.exchange(false, std::memory_order_relaxed);
-    return state | (pressed ? 1 : 0);
+    int state = StartedOptions().offscreen ? 0 : GetAsyncKeyState(VK_ESCAPE) & 0x8001;
+    return state | (TakeEscapePressed() ? 1 : 0);
 }
-
-void InjectEscape() { gEscapePressed.store(true, std::memory_order_relaxed); }
 
 void InjectCloseRequest() {
     if (gRuntime.window) PostMessageA(gRuntime.window, WM_CLOSE, 0, 0);

@@ -11,6 +11,7 @@
 
 #include "driver/effect_table.h"
 #include "driver/intro.h"
+#include "formats/fnv1a.h"
 #include "render/display.h"
 #include "render/target.h"
 #include "tests/support/offscreen_intro.h"
@@ -74,9 +75,7 @@ TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
 uint64_t FrameHash() {
     std::vector<uint8_t> rgba(800 * 600 * 4);
     gfx::ReadFrame(800, 600, rgba.data());
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : rgba) hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
+    return fmt::Fnv1a64(rgba.data(), rgba.size());
 }
 
 struct Run {

@@ -1,8 +1,10 @@
-"""Runs a web page of the intro in headless Chromium and collects what its
+"""Runs a web page of the intro in headless Chromium and collects what the
 test hook reports.
 
 serve_and_run(folder, query) serves `folder` from 127.0.0.1 on a free port
-with a small HTTP server that also takes the page's POSTed report, opens
+with a small HTTP server that puts the test hook (test_hook.js) into
+index.html as it serves it (shipped pages carry none) and takes the page's
+POSTed report, opens
 index.html?<query>&report=/report in headless Chromium (software WebGL
 through SwiftShader, sound allowed without a gesture), and returns the
 report as a dict (with "browserConsole": the console lines of Chromium's
@@ -17,6 +19,12 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import urllib.parse
+
+HOOK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "test_hook.js")
+# The hook goes after the page's own script, before the intro's: it wraps
+# the page's Module callbacks before the runtime calls them.
+INTRO_SCRIPT = b'<script src="intro.js"></script>'
 
 CHROMIUM_FLAGS = [
     "--headless=new",
@@ -44,8 +52,27 @@ def find_chromium():
     return None
 
 
+def page_with_hook(page):
+    """index.html's bytes with the test hook inserted before intro.js."""
+    if page.count(INTRO_SCRIPT) != 1:
+        raise RuntimeError("index.html does not load intro.js once; cannot put the test hook in")
+    with open(HOOK, "rb") as f:
+        hook = f.read()
+    return page.replace(INTRO_SCRIPT, b"<script>\n" + hook + b"</script>\n" + INTRO_SCRIPT)
+
+
 class _Handler(http.server.SimpleHTTPRequestHandler):
-    reports = None  # set per server
+    def do_GET(self):
+        path = urllib.parse.urlsplit(self.path).path
+        if path not in ("/", "/index.html"):
+            return super().do_GET()
+        with open(os.path.join(self.directory, "index.html"), "rb") as f:
+            body = page_with_hook(f.read())
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))

@@ -1,6 +1,7 @@
 """End-to-end tests of the intro in a web page: `introtool web` makes the
-page, headless Chromium plays it from 127.0.0.1, and what the page's test
-hook reports is compared with the desktop's capture of the same intro.
+page, headless Chromium plays it from 127.0.0.1 with the test hook that
+page_runner.py puts in as it serves the page, and what the hook reports is
+compared with the desktop's capture of the same intro.
 
     web_page_test.py BUILD_DIR
 
@@ -127,6 +128,9 @@ def main():
         result = run(introtool, "web", intro, "-o", site)
         check(result.returncode == 0, f"introtool web: {result.stderr.strip()}")
         check(sorted(os.listdir(site)) == ["index.html", "intro.js", "intro.wasm"], f"page files: {os.listdir(site)}")
+        with open(os.path.join(site, "index.html"), "rb") as f:
+            page = f.read()
+        check(b"URLSearchParams" not in page and b"report" not in page, "the shipped page carries a test hook")
         shown = run(introtool, "show", os.path.join(site, "intro.wasm"))
         check(shown.returncode == 0 and "MIRRDAT" in shown.stdout, f"introtool show on the page's intro.wasm: {shown.stderr}")
 

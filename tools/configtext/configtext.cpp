@@ -12,6 +12,9 @@
 #include <toml++/toml.h>
 
 #include "config/layout.h"
+#include "formats/bmp_header.h"
+#include "formats/little_endian.h"
+#include "formats/xm_header.h"
 #include "tools/common/files.h"
 #include "tools/common/ranges.h"
 
@@ -191,9 +194,6 @@ Status BuildImage(const fs::path& tomlPath, std::vector<uint8_t>* image) {
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(cfg::LoadInt(p)); }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 size_t LastNonZero(const uint8_t* data, size_t size) {
     while (size > 0 && data[size - 1] == 0) --size;
     return size;
@@ -202,12 +202,12 @@ size_t LastNonZero(const uint8_t* data, size_t size) {
 }  // namespace
 
 size_t BitmapLength(const uint8_t* data, size_t size) {
-    if (size < 54 || data[0] != 'B' || data[1] != 'M') return 0;
-    uint64_t pixels = U32(data + 10);
-    uint32_t header = U32(data + 14);
-    if (header < 40) return 0;
-    int64_t width = cfg::LoadInt(data + 18), height = cfg::LoadInt(data + 22);
-    uint32_t bitsPerPixel = U16(data + 28);
+    fmt::BmpHeader header;
+    if (!fmt::ReadBmpHeader(data, size, &header)) return 0;
+    uint64_t pixels = header.pixelOffset;
+    if (header.infoBytes < fmt::kBmpInfoHeaderBytes) return 0;
+    int64_t width = header.width, height = header.height;
+    uint32_t bitsPerPixel = header.bitsPerPixel;
     if (width <= 0 || height == 0 || bitsPerPixel == 0 || bitsPerPixel > 32) return 0;
     uint64_t rowBytes = (uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
     uint64_t length = pixels + rowBytes * uint64_t(height < 0 ? -height : height);
@@ -215,31 +215,32 @@ size_t BitmapLength(const uint8_t* data, size_t size) {
 }
 
 size_t ModuleLength(const uint8_t* data, size_t size) {
-    if (size < 336) return 0;
-    uint64_t at = 60 + uint64_t(U32(data + 60));
-    uint32_t patterns = U16(data + 70), instruments = data[72];
+    fmt::XmHeader header;
+    if (!fmt::ReadXmHeader(data, size, &header)) return 0;
+    uint64_t at = fmt::XmFirstPatternOffset(header);
+    uint32_t patterns = header.patterns, instruments = header.instruments & 0xFF;   // as the player counts them
     for (uint32_t p = 0; p < patterns; ++p) {
         if (at + 9 > size) return 0;
-        uint64_t headerLength = U32(data + at);
-        uint32_t packed = U16(data + at + 7);
+        uint64_t headerLength = fmt::LoadU32(data + at);
+        uint32_t packed = fmt::LoadU16(data + at + 7);
         at += (headerLength >= 9 ? headerLength : 9) + packed;
     }
     for (uint32_t i = 0; i < instruments; ++i) {
         if (at + 29 > size) return 0;
-        uint64_t headerSize = U32(data + at);
-        uint32_t samples = U16(data + at + 27) & 0xFF;
+        uint64_t headerSize = fmt::LoadU32(data + at);
+        uint32_t samples = fmt::LoadU16(data + at + 27) & 0xFF;
         if (samples == 0) {
             at += headerSize ? headerSize : 29;
             continue;
         }
         if (at + 33 > size) return 0;
-        uint64_t sampleHeaderSize = U32(data + at + 29);
+        uint64_t sampleHeaderSize = fmt::LoadU32(data + at + 29);
         uint64_t headers = at + headerSize;
         uint64_t sampleData = 0;
         for (uint32_t k = 0; k < samples; ++k) {
             uint64_t h = headers + k * sampleHeaderSize;
             if (h + 18 > size) return 0;
-            uint32_t length = U32(data + h);
+            uint32_t length = fmt::LoadU32(data + h);
             if (data[h + 17] == 0xAD) length = 16 + (length + 1) / 2;
             sampleData += length;
         }
@@ -264,8 +265,8 @@ std::vector<uint8_t> SlotContent(const uint8_t* image, int blockIndex, bool* raw
         break;
     }
     case cfg::BlockKind::Image:
-        if (used >= 6 && data[0] == 'B' && data[1] == 'M') {
-            size_t stated = U32(data + 2), headers = BitmapLength(data, size);
+        if (fmt::BmpHeader header; used >= 6 && fmt::ReadBmpHeader(data, size, &header)) {
+            size_t stated = header.fileBytes, headers = BitmapLength(data, size);
             if (stated >= used && stated <= size) length = stated;
             else if (headers >= used && headers <= size) length = headers;
         } else if (used) {

@@ -15,7 +15,8 @@
 #include "render/display.h"
 #include "render/gl.h"
 #include "tools/gallery/catalog.h"
-#include "tools/gallery/png_writer.h"
+#include "tools/common/png_writer.h"
+#include "tools/gallery/canvas.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool RenderSheet(const catalog::EffectEntry& entry, const catalog::Resources& re
         gfx::FlipScreen();
     }
     std::string error;
-    if (!catalog::WritePng(path, sheet.width, sheet.height, sheet.rgb, &error)) {
+    if (!tool::WritePng(path, sheet.width, sheet.height, sheet.rgb, &error)) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return false;
     }

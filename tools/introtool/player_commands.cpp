@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "formats/wav_header.h"
 #include "platform/audio.h"
 #include "platform/console.h"
 #include "player/player.h"
@@ -54,26 +56,9 @@ Status CheckModule(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // --- WAV output ----------------------------------------------------------------
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-std::vector<uint8_t> WavHeader(uint64_t frames) {
-    uint32_t data = uint32_t(std::min<uint64_t>(frames * 4, 0xFFFFFFFFull - 36));
-    std::vector<uint8_t> h;
-    for (char c : std::string("RIFF")) h.push_back(uint8_t(c));
-    PutLe(h, 36 + data, 4);
-    for (char c : std::string("WAVEfmt ")) h.push_back(uint8_t(c));
-    PutLe(h, 16, 4);
-    PutLe(h, 1, 2);            // PCM
-    PutLe(h, 2, 2);            // channels
-    PutLe(h, plat::kAudioRate, 4);
-    PutLe(h, plat::kAudioRate * 4, 4);    // bytes per second
-    PutLe(h, 4, 2);            // bytes per frame
-    PutLe(h, 16, 2);           // bits
-    for (char c : std::string("data")) h.push_back(uint8_t(c));
-    PutLe(h, data, 4);
-    return h;
+// The header of `frames` frames of the player's output (16-bit stereo).
+std::array<uint8_t, fmt::kWavHeaderBytes> WavHeader(uint64_t frames) {
+    return fmt::WavHeader(plat::kAudioRate, 2, frames);
 }
 
 // Where the WAV goes, written as it is rendered: memory does not grow with
@@ -96,7 +81,7 @@ struct WavSink {
     Status Open(const std::string& out, uint64_t knownFrames) {
         path = out;
         direct = IsDirect(out);
-        std::vector<uint8_t> header = WavHeader(knownFrames);
+        const auto header = WavHeader(knownFrames);
         if (direct) {
             if (out == "-") plat::SetBinaryOutput();
             stream = out == "-" ? stdout : std::fopen(out.c_str(), "wb");
@@ -124,7 +109,7 @@ struct WavSink {
             Abandon();
             return Fail(Error::CannotWrite, path, "write failed");
         }
-        std::vector<uint8_t> header = WavHeader(frames);
+        const auto header = WavHeader(frames);
         if (lseek(file.fd, 0, SEEK_SET) != 0) {
             Abandon();
             return Fail(Error::CannotWrite, path, std::strerror(errno));

@@ -19,13 +19,14 @@
 #include <thread>
 
 #include "driver/intro.h"
+#include "formats/wav_header.h"
 #include "platform/audio.h"
 #include "player/player.h"
-#include "render/gl.h"
 #include "platform/platform.h"
 #include "platform/program.h"
+#include "render/display.h"
 #include "tools/common/files.h"
-#include "tools/gallery/png_writer.h"
+#include "tools/common/png_writer.h"
 #include "tools/introtool/intro_file.h"
 
 namespace tool {
@@ -37,32 +38,11 @@ namespace {
 constexpr int kFramePeriodMs = 15;
 constexpr int kAudioFramesPerVideoFrame = int(plat::kAudioRate) * kFramePeriodMs / 1000;   // 720
 
-// A little-endian WAV header for `frames` frames of 16-bit stereo at 48 kHz.
-std::vector<uint8_t> WavHeader(uint64_t frames) {
-    std::vector<uint8_t> out(44);
-    uint32_t data = uint32_t(std::min<uint64_t>(frames * 4, 0xFFFFFFFFull - 36));
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i)); };
-    auto put16 = [&](size_t at, uint16_t v) { out[at] = uint8_t(v), out[at + 1] = uint8_t(v >> 8); };
-    std::memcpy(&out[0], "RIFF", 4);
-    put32(4, 36 + data);
-    std::memcpy(&out[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 2);
-    put32(24, plat::kAudioRate);
-    put32(28, plat::kAudioRate * 4);
-    put16(32, 4);
-    put16(34, 16);
-    std::memcpy(&out[36], "data", 4);
-    put32(40, data);
-    return out;
-}
-
 // Writes the intro's music for `frames` audio frames as a WAV to the open
 // output, block by block (silence when its music is off, does not load or
 // ends).
 Status WriteMusic(const uint8_t* image, uint64_t frames, OutputFile* out) {
-    std::vector<uint8_t> header = WavHeader(frames);
+    const auto header = fmt::WavHeader(plat::kAudioRate, 2, frames);   // 16-bit stereo
     if (Status s = WriteOutputBytes(out, header.data(), header.size()); !s.ok()) return s;
     bool playing = false;
     if (cfg::BlockOn(image, cfg::Block(cfg::BlockId::Music))) {
@@ -185,7 +165,7 @@ void WriteFrames(Capture* c) {
             } else {
                 char name[32];
                 std::snprintf(name, sizeof name, "frame_%05d.png", frame.number);
-                if (!catalog::WritePng(c->folder + "/" + name, c->options->width, c->options->height, scaled, &error))
+                if (!WritePng(c->folder + "/" + name, c->options->width, c->options->height, scaled, &error))
                     FailCapture(c, error);
             }
         }
@@ -211,8 +191,7 @@ void CaptureFrame(int frameNumber, void* user) {
     }
     QueuedFrame& frame = c->buffers[index];
     frame.number = frameNumber;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_BGRA, GL_UNSIGNED_BYTE, frame.bgra.data());
+    gfx::ReadFrame(800, 600, frame.bgra.data(), gfx::PixelOrder::Bgra);
     {
         std::lock_guard<std::mutex> hold(c->lock);
         c->ready.push_back(index);
@@ -244,80 +223,78 @@ void StopWriters(Capture* c, std::vector<std::thread>* writers) {
     writers->clear();
 }
 
-}  // namespace
+// Everything a capture makes, under temporary names beside the output: a
+// folder whose files move into place at the end, or the MP4 and the WAV
+// that ffmpeg reads (removed at the end).
+struct CaptureOutputs {
+    bool toFolder = false;
+    std::string folder;          // where PNG frames and audio.wav go
+    OutputFolder frameFolder;
+    OutputFile video, wav;
 
-Status RenderIntro(const RenderOptions& options) {
-    IntroFile intro;
-    if (Status s = LoadIntro(options.intro, &intro); !s.ok()) return s;
+    void Abandon() {
+        AbandonOutputFolder(&frameFolder);
+        AbandonOutput(&video);
+        AbandonOutput(&wav);
+    }
+};
+
+Status CheckOptions(const RenderOptions& options) {
     if (!(options.seconds > 0 && options.seconds <= 3600))
         return Fail(Error::Usage, options.out, "--seconds must be above 0 and at most 3600");
     if (options.width < 16 || options.height < 16 || options.width > 800 || options.height > 600 ||
         options.width % 2 || options.height % 2)
         return Fail(Error::Usage, options.out, "--size must be even, from 16 x 16 up to 800 x 600");
+    return {};
+}
 
-    int frames = std::max(1, int(std::lround(options.seconds * 1000.0 / kFramePeriodMs)));
-    uint64_t audioFrames = uint64_t(frames) * kAudioFramesPerVideoFrame;
-
+// A folder when OUT is one (or ends in '/'), or when ffmpeg is missing (OUT
+// without its extension, with a warning); else the MP4.
+void ChooseDestination(const RenderOptions& options, CaptureOutputs* outputs) {
     std::error_code code;
-    bool toFolder = fs::is_directory(options.out, code) || (!options.out.empty() && options.out.back() == '/');
-    std::string folder = options.out;
-    if (!toFolder && !plat::FindProgram("ffmpeg")) {
-        folder = fs::path(options.out).replace_extension().string();
-        Warn(options.out, "ffmpeg is not installed; writing PNG frames and a WAV to " + folder + "/ instead");
-        toFolder = true;
+    outputs->toFolder = fs::is_directory(options.out, code) || (!options.out.empty() && options.out.back() == '/');
+    outputs->folder = options.out;
+    if (!outputs->toFolder && !plat::FindProgram("ffmpeg")) {
+        outputs->folder = fs::path(options.out).replace_extension().string();
+        Warn(options.out, "ffmpeg is not installed; writing PNG frames and a WAV to " + outputs->folder + "/ instead");
+        outputs->toFolder = true;
     }
+}
 
-    Capture capture;
-    capture.options = &options;
-    capture.frames = frames;
-    // Everything is made under temporary names beside the output: a folder
-    // whose files move into place at the end, or the MP4 and the WAV that
-    // ffmpeg reads (removed at the end).
-    OutputFolder frameFolder;
-    OutputFile video, wav;
-    // From here a signal ends the run at the next frame, as Escape does (or
-    // stops it before the intro starts), and what was made is removed.
-    struct SignalsDeferred {
-        SignalsDeferred() { DeferSignals([] { plat::InjectEscape(); }); }
-        ~SignalsDeferred() { DeferSignals(nullptr); }
-    } deferred;
-    auto abandon = [&] {
-        AbandonOutputFolder(&frameFolder);
-        AbandonOutput(&video);
-        AbandonOutput(&wav);
-    };
-    if (toFolder) {
-        if (Status s = BeginOutputFolder(folder, &frameFolder); !s.ok()) return s;
-        capture.folder = frameFolder.temporary;
-        Status s = BeginOutput(frameFolder.temporary + "/audio.wav", &wav);
-        if (s.ok()) s = WriteMusic(intro.image(), audioFrames, &wav);
-        if (s.ok()) s = FinishOutput(&wav);
-        if (!s.ok()) {
-            abandon();
-            return Fail(Error::CannotWrite, folder, Message(s));
-        }
-    } else {
-        Status s = BeginOutput(options.out, &wav);
-        if (s.ok()) s = WriteMusic(intro.image(), audioFrames, &wav);
-        if (s.ok()) s = BeginOutput(options.out, &video);
-        if (!s.ok()) {
-            abandon();
-            return s;
-        }
-        std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-        // Arguments go to ffmpeg as they are: no shell sees the file names.
-        // It writes over the temporary that was made for it.
-        std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
-                                         "-framerate", "200/3", "-i", "pipe:0", "-f", "wav", "-i", wav.temporary,
-                                         "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "superfast", "-crf", "18",
-                                         "-c:a", "aac", "-b:a", "192k", "-f", "mp4", video.temporary};
-        capture.encoder = plat::StartPipedProgram(args);
-        if (!capture.encoder) {
-            abandon();
-            return Fail(Error::RenderFailed, options.out, "cannot start ffmpeg");
-        }
-    }
+// The frame folder with its audio.wav written, ready for the frames.
+Status BeginFolder(const uint8_t* image, uint64_t audioFrames, CaptureOutputs* outputs, Capture* capture) {
+    if (Status s = BeginOutputFolder(outputs->folder, &outputs->frameFolder); !s.ok()) return s;
+    capture->folder = outputs->frameFolder.temporary;
+    Status s = BeginOutput(outputs->frameFolder.temporary + "/audio.wav", &outputs->wav);
+    if (s.ok()) s = WriteMusic(image, audioFrames, &outputs->wav);
+    if (s.ok()) s = FinishOutput(&outputs->wav);
+    if (!s.ok()) return Fail(Error::CannotWrite, outputs->folder, Message(s));
+    return {};
+}
 
+// The music as a temporary WAV and ffmpeg started on it, reading the frames
+// from its standard input and writing the MP4's temporary.
+Status BeginVideo(const RenderOptions& options, const uint8_t* image, uint64_t audioFrames, CaptureOutputs* outputs,
+                  Capture* capture) {
+    Status s = BeginOutput(options.out, &outputs->wav);
+    if (s.ok()) s = WriteMusic(image, audioFrames, &outputs->wav);
+    if (s.ok()) s = BeginOutput(options.out, &outputs->video);
+    if (!s.ok()) return s;
+    std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+    // Arguments go to ffmpeg as they are: no shell sees the file names.
+    // It writes over the temporary that was made for it.
+    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", size,
+                                     "-framerate", "200/3", "-i", "pipe:0", "-f", "wav", "-i", outputs->wav.temporary,
+                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "superfast", "-crf", "18",
+                                     "-c:a", "aac", "-b:a", "192k", "-f", "mp4", outputs->video.temporary};
+    capture->encoder = plat::StartPipedProgram(args);
+    if (!capture->encoder) return Fail(Error::RenderFailed, options.out, "cannot start ffmpeg");
+    return {};
+}
+
+// Runs the intro offscreen on the virtual clock for the capture's frames,
+// each handed to the writers. True when every frame was drawn.
+bool RunCapture(const RenderOptions& options, const uint8_t* image, Capture* capture) {
     drv::IntroOptions run;
     run.runtime.offscreen = true;
     run.runtime.virtualClock = true;
@@ -325,38 +302,70 @@ Status RenderIntro(const RenderOptions& options) {
     run.runtime.presetAnswer = plat::kAnswerNo;
     run.runtime.seeded = true;
     run.runtime.randomSeed = options.seed;
-    run.image = intro.image();
-    run.frameLimit = frames;
+    run.image = image;
+    run.frameLimit = capture->frames;
     run.playMusic = false;
     run.afterFrame = CaptureFrame;
-    run.user = &capture;
+    run.user = capture;
+    std::vector<std::thread> writers;
+    StartWriters(capture, &writers);
+    drv::RunIntro(run);
+    StopWriters(capture, &writers);
+    return drv::State().framesDrawn == capture->frames;
+}
+
+// The outcome: the first of a signal, an intro that could not run, a
+// writer's failure and ffmpeg's; else the outputs move into place.
+Status FinishCapture(const RenderOptions& options, bool drawn, Capture* capture, CaptureOutputs* outputs) {
+    int signal = ReceivedSignal();
+    if (!outputs->toFolder) {
+        const int exitCode = plat::FinishPipedProgram(capture->encoder);
+        if (signal) return Fail(Error::Interrupted, options.out, SignalName(signal));
+        if (!drawn) return Fail(Error::RenderFailed, options.out, "the intro could not be run offscreen");
+        if (capture->failed) return Fail(Error::RenderFailed, options.out, capture->error);
+        if (exitCode != 0) return Fail(Error::RenderFailed, options.out, "ffmpeg failed");
+        return FinishOutput(&outputs->video);
+    }
+    if (signal) return Fail(Error::Interrupted, outputs->folder, SignalName(signal));
+    if (!drawn) return Fail(Error::RenderFailed, outputs->folder, "the intro could not be run offscreen");
+    if (capture->failed) return Fail(Error::CannotWrite, outputs->folder, capture->error);
+    return FinishOutputFolder(&outputs->frameFolder);
+}
+
+}  // namespace
+
+Status RenderIntro(const RenderOptions& options) {
+    IntroFile intro;
+    if (Status s = LoadIntro(options.intro, &intro); !s.ok()) return s;
+    if (Status s = CheckOptions(options); !s.ok()) return s;
+    int frames = std::max(1, int(std::lround(options.seconds * 1000.0 / kFramePeriodMs)));
+    uint64_t audioFrames = uint64_t(frames) * kAudioFramesPerVideoFrame;
+
+    CaptureOutputs outputs;
+    ChooseDestination(options, &outputs);
+    Capture capture;
+    capture.options = &options;
+    capture.frames = frames;
+    // From here a signal ends the run at the next frame, as Escape does (or
+    // stops it before the intro starts), and what was made is removed.
+    struct SignalsDeferred {
+        SignalsDeferred() { DeferSignals([] { plat::InjectEscape(); }); }
+        ~SignalsDeferred() { DeferSignals(nullptr); }
+    } deferred;
+    Status begun = outputs.toFolder ? BeginFolder(intro.image(), audioFrames, &outputs, &capture)
+                                    : BeginVideo(options, intro.image(), audioFrames, &outputs, &capture);
+    if (!begun.ok()) {
+        outputs.Abandon();
+        return begun;
+    }
     if (int signal = ReceivedSignal()) {
         if (capture.encoder) plat::FinishPipedProgram(capture.encoder);
-        abandon();
+        outputs.Abandon();
         return Fail(Error::Interrupted, options.out, SignalName(signal));
     }
-    std::vector<std::thread> writers;
-    StartWriters(&capture, &writers);
-    drv::RunIntro(run);
-    StopWriters(&capture, &writers);
-    bool drawn = drv::State().framesDrawn == frames;
-    int signal = ReceivedSignal();
-
-    Status status;
-    if (!toFolder) {
-        const int exitCode = plat::FinishPipedProgram(capture.encoder);
-        if (signal) status = Fail(Error::Interrupted, options.out, SignalName(signal));
-        else if (!drawn) status = Fail(Error::RenderFailed, options.out, "the intro could not be run offscreen");
-        else if (capture.failed) status = Fail(Error::RenderFailed, options.out, capture.error);
-        else if (exitCode != 0) status = Fail(Error::RenderFailed, options.out, "ffmpeg failed");
-        else status = FinishOutput(&video);
-    } else {
-        if (signal) status = Fail(Error::Interrupted, folder, SignalName(signal));
-        else if (!drawn) status = Fail(Error::RenderFailed, folder, "the intro could not be run offscreen");
-        else if (capture.failed) status = Fail(Error::CannotWrite, folder, capture.error);
-        else status = FinishOutputFolder(&frameFolder);
-    }
-    abandon();
+    bool drawn = RunCapture(options, intro.image(), &capture);
+    Status status = FinishCapture(options, drawn, &capture, &outputs);
+    outputs.Abandon();
     return status;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "formats/bmp_header.h"
+#include "formats/xm_header.h"
 #include "platform/audio.h"
 #include "platform/image.h"
 #include "player/player.h"
@@ -15,8 +17,6 @@ namespace tool {
 namespace {
 
 bool IsPowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // Glyph codes a font of the image has: [32, last], or none (last < 32).
 int32_t LastGlyphCode(const uint8_t* image, int32_t font) {
@@ -146,6 +146,97 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+namespace {
+
+void AddJson(SlotSummary* summary, const std::string& key, const std::string& value) {
+    summary->json.emplace_back(key, value);
+}
+
+void SummariseBitmap(const uint8_t* data, uint32_t slotBytes, size_t contentBytes, SlotSummary* summary) {
+    plat::DecodedImage decoded;
+    if (!plat::DecodeBitmap(data, slotBytes, &decoded)) {
+        summary->kind = "unknown";
+        summary->text = std::to_string(contentBytes) + " bytes that are no bitmap the intro decodes";
+        return;
+    }
+    fmt::BmpHeader header;
+    fmt::ReadBmpHeader(data, slotBytes, &header);   // DecodeBitmap read it
+    int depth = header.bitsPerPixel;
+    uint32_t colours = header.coloursUsed;
+    if (colours == 0 && depth <= 8) colours = 1u << depth;
+    summary->kind = "bitmap";
+    summary->text = "bitmap " + std::to_string(decoded.width) + " x " + std::to_string(decoded.height) + ", " +
+                    std::to_string(depth) + "-bit" + (depth <= 8 ? ", " + std::to_string(colours) + " colours" : "") +
+                    ", " + std::to_string(contentBytes) + " bytes";
+    AddJson(summary, "width", std::to_string(decoded.width));
+    AddJson(summary, "height", std::to_string(decoded.height));
+    AddJson(summary, "bits", std::to_string(depth));
+    AddJson(summary, "colours", std::to_string(colours));
+    AddJson(summary, "bytes", std::to_string(contentBytes));
+}
+
+void SummariseText(const uint8_t* data, uint32_t slotBytes, SlotSummary* summary) {
+    std::string text = cfg::ReadText({data, slotBytes});
+    summary->kind = "text";
+    std::string shown = text.size() > 60 ? text.substr(0, 57) + "..." : text;
+    summary->text = "text " + JsonString(shown) + ", " + std::to_string(text.size()) + " characters";
+    AddJson(summary, "text", JsonString(text));
+    AddJson(summary, "length", std::to_string(text.size()));
+}
+
+// Seconds the song lasts played once through, without looping (a song that
+// never ends: more than half an hour, *endless set). The module is started.
+double PlayedSeconds(bool* endless) {
+    static int16_t block16[2 * xm::kBlockFrames];
+    uint64_t frames = 0;
+    const uint64_t limit = uint64_t(plat::kAudioRate) * 1800;
+    while (frames < limit && xm::RenderBlock(block16)) frames += xm::kBlockFrames;
+    *endless = frames >= limit;
+    return double(frames) / plat::kAudioRate;
+}
+
+void SummariseModule(const uint8_t* data, uint32_t slotBytes, size_t contentBytes, SlotSummary* summary) {
+    uint32_t ok = xm::StartRender(data, slotBytes, xm::FLAG_FROM_MEMORY | xm::FLAG_NO_LOOP);
+    if (!ok) {
+        xm::StopModule();
+        summary->kind = "unknown";
+        summary->text = std::to_string(contentBytes) + " bytes that the player does not load";
+        return;
+    }
+    std::string title = xm::GetModuleTitle();
+    bool endless = false;
+    double seconds = PlayedSeconds(&endless);
+    xm::StopModule();
+    fmt::XmHeader header;
+    fmt::ReadXmHeader(data, slotBytes, &header);
+    int channels = header.channels & 0xFF, songLength = header.songLength, restart = header.restartPosition;
+    int patterns = header.patterns, instruments = header.instruments & 0xFF;   // as the player counts them
+    char line[256];
+    std::snprintf(line, sizeof line, "module %s, %d channels, song length %d (restart %d), %d patterns, %d instruments, %s%d:%04.1f, %zu bytes",
+                  JsonString(title).c_str(), channels, songLength, restart, patterns, instruments,
+                  endless ? "more than " : "", int(seconds) / 60, seconds - 60.0 * (int(seconds) / 60), contentBytes);
+    summary->kind = "module";
+    summary->text = line;
+    std::vector<musiccheck::Finding> findings;
+    musiccheck::CheckMusic(data, slotBytes, &findings);
+    summary->warnings = MusicWarnings(findings);
+    std::string list = "[";
+    for (const musiccheck::Finding& f : findings) list += (list.size() > 1 ? ", " : "") + musiccheck::FindingJson(f);
+    AddJson(summary, "differencesFromTrackers", list + "]");
+    AddJson(summary, "title", JsonString(title));
+    AddJson(summary, "channels", std::to_string(channels));
+    AddJson(summary, "songLength", std::to_string(songLength));
+    AddJson(summary, "restartPosition", std::to_string(restart));
+    AddJson(summary, "patterns", std::to_string(patterns));
+    AddJson(summary, "instruments", std::to_string(instruments));
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.3f", seconds);
+    AddJson(summary, "durationSeconds", duration);
+    AddJson(summary, "bytes", std::to_string(contentBytes));
+}
+
+}  // namespace
+
 SlotSummary SummariseSlot(const uint8_t* image, int blockIndex) {
     const cfg::BlockInfo& block = cfg::kBlocks[blockIndex];
     const uint8_t* data = image + cfg::PayloadOffset(block);
@@ -157,83 +248,11 @@ SlotSummary SummariseSlot(const uint8_t* image, int blockIndex) {
         summary.text = "empty";
         return summary;
     }
-    auto add = [&](const std::string& key, const std::string& value) { summary.json.emplace_back(key, value); };
     switch (block.kind) {
-    case cfg::BlockKind::Image: {
-        plat::DecodedImage decoded;
-        if (!plat::DecodeBitmap(data, block.payloadSize, &decoded)) {
-            summary.kind = "unknown";
-            summary.text = std::to_string(content.size()) + " bytes that are no bitmap the intro decodes";
-            break;
-        }
-        int depth = U16(data + 28);
-        uint32_t colours = uint32_t(cfg::LoadInt(data + 46));
-        if (colours == 0 && depth <= 8) colours = 1u << depth;
-        summary.kind = "bitmap";
-        summary.text = "bitmap " + std::to_string(decoded.width) + " x " + std::to_string(decoded.height) + ", " +
-                       std::to_string(depth) + "-bit" + (depth <= 8 ? ", " + std::to_string(colours) + " colours" : "") +
-                       ", " + std::to_string(content.size()) + " bytes";
-        add("width", std::to_string(decoded.width));
-        add("height", std::to_string(decoded.height));
-        add("bits", std::to_string(depth));
-        add("colours", std::to_string(colours));
-        add("bytes", std::to_string(content.size()));
-        break;
-    }
-    case cfg::BlockKind::Text: {
-        std::string text = cfg::ReadText({data, block.payloadSize});
-        summary.kind = "text";
-        std::string shown = text.size() > 60 ? text.substr(0, 57) + "..." : text;
-        summary.text = "text " + JsonString(shown) + ", " + std::to_string(text.size()) + " characters";
-        add("text", JsonString(text));
-        add("length", std::to_string(text.size()));
-        break;
-    }
-    case cfg::BlockKind::Module: {
-        uint32_t ok = xm::StartRender(data, block.payloadSize, xm::FLAG_FROM_MEMORY | xm::FLAG_NO_LOOP);
-        if (!ok) {
-            xm::StopModule();
-            summary.kind = "unknown";
-            summary.text = std::to_string(content.size()) + " bytes that the player does not load";
-            break;
-        }
-        std::string title = xm::GetModuleTitle();
-        // Duration: the song played once through, without looping.
-        static int16_t block16[2 * xm::kBlockFrames];
-        uint64_t frames = 0;
-        const uint64_t limit = uint64_t(plat::kAudioRate) * 1800;   // songs that never end: half an hour
-        while (frames < limit && xm::RenderBlock(block16)) frames += xm::kBlockFrames;
-        xm::StopModule();
-        double seconds = double(frames) / plat::kAudioRate;
-        int channels = data[68], songLength = U16(data + 64), restart = U16(data + 66);
-        int patterns = U16(data + 70), instruments = data[72];
-        char line[256];
-        std::snprintf(line, sizeof line, "module %s, %d channels, song length %d (restart %d), %d patterns, %d instruments, %s%d:%04.1f, %zu bytes",
-                      JsonString(title).c_str(), channels, songLength, restart, patterns, instruments,
-                      frames >= limit ? "more than " : "", int(seconds) / 60, seconds - 60.0 * (int(seconds) / 60),
-                      content.size());
-        summary.kind = "module";
-        summary.text = line;
-        std::vector<musiccheck::Finding> findings;
-        musiccheck::CheckMusic(data, block.payloadSize, &findings);
-        summary.warnings = MusicWarnings(findings);
-        std::string list = "[";
-        for (const musiccheck::Finding& f : findings) list += (list.size() > 1 ? ", " : "") + musiccheck::FindingJson(f);
-        add("differencesFromTrackers", list + "]");
-        add("title", JsonString(title));
-        add("channels", std::to_string(channels));
-        add("songLength", std::to_string(songLength));
-        add("restartPosition", std::to_string(restart));
-        add("patterns", std::to_string(patterns));
-        add("instruments", std::to_string(instruments));
-        char duration[32];
-        std::snprintf(duration, sizeof duration, "%.3f", seconds);
-        add("durationSeconds", duration);
-        add("bytes", std::to_string(content.size()));
-        break;
-    }
-    case cfg::BlockKind::Params:
-        break;
+    case cfg::BlockKind::Image: SummariseBitmap(data, block.payloadSize, content.size(), &summary); break;
+    case cfg::BlockKind::Text: SummariseText(data, block.payloadSize, &summary); break;
+    case cfg::BlockKind::Module: SummariseModule(data, block.payloadSize, content.size(), &summary); break;
+    case cfg::BlockKind::Params: break;
     }
     return summary;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/little_endian.h"
+#include "formats/xm_header.h"
 #include "player/player.h"
 #include "player/records.h"
 
@@ -12,6 +14,7 @@ namespace musiccheck {
 namespace {
 
 constexpr uint16_t kXmVersion = 0x0104;     // the one layout the player reads
+constexpr size_t kFileRulesBytes = 80;      // through the BPM: a file shorter than that is not checked
 constexpr int kOneShotClick = 1024;         // |last sample| above this ends with an audible click (about -30 dBFS)
 
 struct RuleInfo {
@@ -39,9 +42,6 @@ constexpr RuleInfo kRules[] = {
 
 const RuleInfo& Info(Rule rule) { return kRules[int(rule)]; }
 
-uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
-
 // What the file states of each instrument, read from its own layout (the
 // player's records keep neither an envelope that is switched on with one
 // point nor an instrument it refuses).
@@ -54,19 +54,21 @@ struct RawInstrument {
 // Walks the patterns and instruments of an XM file; false when the bytes end
 // before the header says they should (the instruments read so far stay).
 bool ReadRawInstruments(const uint8_t* data, size_t size, std::vector<RawInstrument>* out) {
-    if (size < 80) return false;
-    uint64_t at = 60 + uint64_t(U32(data + 60));
-    uint32_t patterns = U16(data + 70), instruments = U16(data + 72);
+    if (size < kFileRulesBytes) return false;
+    fmt::XmHeader header;
+    fmt::ReadXmHeader(data, size, &header);
+    uint64_t at = fmt::XmFirstPatternOffset(header);
+    uint32_t patterns = header.patterns, instruments = header.instruments;   // all 16 bits, as the file states
     for (uint32_t p = 0; p < patterns; ++p) {
         if (at + 9 > size) return false;
-        at += uint64_t(U32(data + at)) + U16(data + at + 7);
+        at += uint64_t(fmt::LoadU32(data + at)) + fmt::LoadU16(data + at + 7);
     }
     for (uint32_t i = 0; i < instruments; ++i) {
         if (at + 29 > size) return false;
         const uint8_t* q = data + at;
         RawInstrument ins;
-        ins.samples = U16(q + 27);
-        uint64_t headerSize = U32(q);
+        ins.samples = fmt::LoadU16(q + 27);
+        uint64_t headerSize = fmt::LoadU32(q);
         if (ins.samples > 0 && at + 235 <= size) {
             ins.volumePoints = q[225];
             ins.volumeType = q[233];
@@ -77,12 +79,12 @@ bool ReadRawInstruments(const uint8_t* data, size_t size, std::vector<RawInstrum
             continue;
         }
         if (at + 33 > size) return false;
-        uint64_t sampleHeaderSize = U32(q + 29);
+        uint64_t sampleHeaderSize = fmt::LoadU32(q + 29);
         at += headerSize;
         uint64_t dataBytes = 0;
         for (uint32_t s = 0; s < ins.samples; ++s) {
             if (at + 4 > size) return false;
-            dataBytes += U32(data + at);
+            dataBytes += fmt::LoadU32(data + at);
             at += sampleHeaderSize;
         }
         at += dataBytes;
@@ -155,12 +157,14 @@ const char* RuleText(Rule rule) { return Info(rule).text; }
 bool CheckMusic(const uint8_t* data, size_t size, std::vector<Finding>* findings) {
     findings->clear();
     std::vector<Finding> found;
-    if (size < 80 || size > 0xFFFFFFFFu) return false;
+    if (size < kFileRulesBytes || size > 0xFFFFFFFFu) return false;
     std::vector<RawInstrument> raw;
     ReadRawInstruments(data, size, &raw);   // a file cut short: the instruments before the cut
     // The file-level rules only for a file that says it is an XM module.
-    if (std::memcmp(data, "Extended Module: ", 17) == 0) {
-        if (U16(data + 58) != kXmVersion) Add(found, Rule::FileVersion, {-1, -1, -1});
+    fmt::XmHeader header;
+    fmt::ReadXmHeader(data, size, &header);
+    if (fmt::HasXmIdText(header)) {
+        if (header.version != kXmVersion) Add(found, Rule::FileVersion, {-1, -1, -1});
         for (size_t i = 0; i < raw.size(); ++i)
             if (raw[i].samples > uint32_t(xm::kSamplesPerInstrument))
                 Add(found, Rule::TooManySamples, {-1, -1, int(i + 1)});

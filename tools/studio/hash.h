@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/fnv1a.h"
+
 namespace studio {
 
-constexpr uint64_t kHashStart = 14695981039346656037ull;
+constexpr uint64_t kHashStart = fmt::kFnv1aStart;
 
 // `hash` continued over `size` bytes at `data`.
 inline uint64_t HashBytes(const void* data, size_t size, uint64_t hash = kHashStart) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-    return hash;
+    return fmt::Fnv1a64(data, size, hash);
 }
 
 }  // namespace studio

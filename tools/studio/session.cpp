@@ -8,7 +8,7 @@
 #include "driver/intro.h"
 #include "player/player.h"
 #include "tools/common/files.h"
-#include "tools/gallery/png_writer.h"
+#include "tools/common/png_writer.h"
 #include "tools/introtool/edits.h"
 
 namespace studio {
@@ -191,7 +191,7 @@ Status Screenshot(Session* s, const std::string& file) {
     ReadPreviewFrame(s->preview, &rgb);
     std::string error;
     std::vector<uint8_t> png;
-    if (!catalog::EncodePng(800, 600, rgb, &png, &error)) return Fail(Error::CannotWrite, file, error);
+    if (!tool::EncodePng(800, 600, rgb, &png, &error)) return Fail(Error::CannotWrite, file, error);
     return tool::WriteOutput(file, png);
 }
 

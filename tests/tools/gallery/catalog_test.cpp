@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/effect_table.h"
+#include "formats/fnv1a.h"
 #include "platform/platform.h"
 #include "render/display.h"
 #include "tools/gallery/catalog.h"
@@ -35,9 +36,7 @@ std::vector<uint64_t> Frames(const catalog::EffectEntry& entry, int32_t mode, co
         catalog::DrawMode(entry, mode, resources);
         if (frame != 1 && frame != 4 && frame != 16 && frame != last) continue;
         gfx::ReadFrame(800, 600, rgba.data());
-        uint64_t hash = 1469598103934665603ull;
-        for (uint8_t byte : rgba) hash = (hash ^ byte) * 1099511628211ull;
-        hashes.push_back(hash);
+        hashes.push_back(fmt::Fnv1a64(rgba.data(), rgba.size()));
     }
     return hashes;
 }

@@ -1,5 +1,6 @@
-// Writing RGB pictures as PNG files (libpng), through a temporary file that
-// is renamed into place when complete.
+// A small RGB canvas for the gallery's contact sheets: fills, frames read
+// back from OpenGL pasted shrunk, and labels in a 5 x 7 pixel font (digits,
+// capitals, a few signs).
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,9 @@
 
 namespace catalog {
 
-// rgb: width * height * 3 bytes, rows top to bottom.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string* error);
-// The same picture as PNG bytes in memory.
-bool EncodePng(int width, int height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>* png, std::string* error);
-
-// A small canvas with a 5 x 7 pixel label font (digits, capitals, a few signs).
 struct Canvas {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> rgb;   // width * height * 3 bytes, rows top to bottom
     void Create(int w, int h, uint8_t r, uint8_t g, uint8_t b);
     void Fill(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b);
     // Copies an RGBA picture read back from OpenGL (rows bottom to top),
