@@ -8,7 +8,7 @@
 
 #include "config/settings.h"
 #include "driver/intro.h"
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/primitives.h"
 
 namespace {
