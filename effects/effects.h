@@ -73,8 +73,10 @@ struct TileRecord {
 };
 
 struct LogoOneState {
-    float angleP = 0;   // degrees (modes 12, 13, 15, 17-19) or frames 0 ... 200 (mode 14); 0 at start
-    float angleQ = 0;   // degrees, 0 at start
+    // Angles, degrees, 0 at start: unbounded in modes 12 and 13, 0 ... 360
+    // in modes 15 and 17-19 (P only); in mode 14 P counts frames 0 ... 200.
+    float angleP = 0;
+    float angleQ = 0;
     float driftU = 0;   // mode 14: tile drift in pixels per frame along x, whole values -4 ... 4; 0 at start
     float driftV = 0;   // mode 14: the same along y
     plat::RecordList<TileRecord> tiles;   // the tile field, back layer first; about 51 tiles, at most 189
@@ -90,9 +92,9 @@ void DrawLogoOne(const cfg::LogoOneBlock& block, uint32_t texture);
 // Masks 1 and 2 (masks.cpp): mask 1 in this pass, mask 2 in the second.
 // Both share one state.
 struct MaskState {
-    // Wave phase K, degrees, 0 at start, never wrapped. Every mode-3 draw
-    // adds 2 and every mode-4 draw 4, so with both masks waving it moves
-    // twice per frame.
+    // Wave phase K, degrees, 0 at start, never wrapped (it grows without
+    // bound). Every mode-3 draw adds 2 and every mode-4 draw 4, so with
+    // both masks waving it moves twice per frame.
     float phaseK = 0;
 };
 MaskState& Masks();
@@ -110,7 +112,9 @@ void DrawMask(const cfg::MaskBlock& block);
 struct StarfieldState {
     std::vector<float> x, y, z;   // per star, local units, -75 ... 75 after each draw; count + 1 of each
     int32_t last = -1;            // index of the last star drawn (the set-up's count); -1 or lower: none
-    float angleA = 0, angleB = 0, angleC = 0;   // degrees, 0 at start; only angleB is ever brought back below 360
+    // Degrees, 0 at start; only angleB is ever brought back below 360 (A
+    // and C grow or fall without bound).
+    float angleA = 0, angleB = 0, angleC = 0;
 };
 StarfieldState& Starfield();
 void ResetStarfield();   // no stars, angles 0
@@ -134,7 +138,7 @@ struct BobRecord {
 };
 
 struct BobState {
-    float angle = 0;   // degrees, the swarm's turn; 0 at start, +0.3 per frame in the turning modes, never reset
+    float angle = 0;   // degrees, the swarm's turn; 0 at start, +0.3 per frame in the turning modes, never wrapped
     plat::RecordList<BobRecord> swarm;   // in the order the set-up made it (251 bobs); empty before the set-up
 };
 BobState& Bobs();
@@ -205,9 +209,9 @@ std::string PadScrollOneText(const std::string& text);
 // phases (all still at their start values when the intro calls it).
 void SetupScrollerOne(const std::string& text);
 void DrawScrollerOne(const cfg::ScrollOneBlock& block);
-// Appends one letter with the spawn values of `mode` (1 ... 14; any other
-// mode appends nothing).
-void SpawnLetter(int32_t mode, int32_t code);
+// Appends one letter of character `code` with the spawn values of the
+// block's mode (1 ... 14; any other mode appends nothing).
+void SpawnLetter(const cfg::ScrollOneBlock& block, int32_t code);
 
 // ===========================================================================
 // Second 2D pass (mask 2 is above)

@@ -66,7 +66,6 @@ void FillTileField() {
             }
 }
 
-
 }  // namespace
 
 LogoOneState& LogoOne() { return gLogo; }
@@ -90,7 +89,8 @@ void DrawLogoOne(const cfg::LogoOneBlock& block, uint32_t texture) {
     default: break;
     }
 
-    const float rx = float(block.x), ry = float(block.y), rw = float(block.w), rh = float(block.h);   // the logo rectangle, pixels
+    // The logo rectangle, pixels.
+    const float rx = float(block.x), ry = float(block.y), rw = float(block.w), rh = float(block.h);
     float& p = gLogo.angleP;
     float& q = gLogo.angleQ;
     switch (mode) {

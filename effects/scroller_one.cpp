@@ -157,7 +157,8 @@ void SetupScrollerOne(const std::string& text) {
     store.phaseQ = 0.0f;
 }
 
-void SpawnLetter(int32_t mode, int32_t code) {
+void SpawnLetter(const cfg::ScrollOneBlock& block, int32_t code) {
+    const int32_t mode = block.mode;
     gScroller.spawnCount += 1;
     if (gScroller.spawnCount > 360) gScroller.spawnCount = 0;
     if (mode < 1 || mode > 14) return;
@@ -235,7 +236,7 @@ void DrawScrollerOne(const cfg::ScrollOneBlock& block) {
         const int32_t code =
             at >= 1 && size_t(at) <= store.text.size() ? int32_t(static_cast<unsigned char>(store.text[size_t(at) - 1])) : 0;
         if (code == kEndMarker) store.readPosition = 1;
-        else SpawnLetter(mode, code);
+        else SpawnLetter(block, code);
     }
 
     store.phaseP += 1;

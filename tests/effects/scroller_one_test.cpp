@@ -61,7 +61,7 @@ TEST_F(ScrollerOneTest, TextFeedMakesALetterEvery21Frames) {
 // outside the table) are drawn all the same.
 TEST_F(ScrollerOneTest, EveryLetterIsOneQuadGlyphOrNot) {
     fx::SetupScrollerOne("-");
-    for (int32_t code : {65, 32, 0, 200, 255}) fx::SpawnLetter(5, code);
+    for (int32_t code : {65, 32, 0, 200, 255}) fx::SpawnLetter({.on = 1, .mode = 5}, code);
     ASSERT_EQ(Letters().Count(), 5u);
     // The first draw also reads the text: past its end, a letter of code 0.
     for (int32_t font : {0, 20, 21, -3})
@@ -134,7 +134,7 @@ TEST_F(ScrollerOneTest, ModeElevenKeepsABoundedList) {
     EXPECT_EQ(Letters().Current()->z, -40.0f);
     EXPECT_EQ(Letters().Current()->x, 0.0f);
 
-    for (int32_t i = 0; i < 3 * fx::kMaxLetters; ++i) fx::SpawnLetter(11, 33 + i % 80);
+    for (int32_t i = 0; i < 3 * fx::kMaxLetters; ++i) fx::SpawnLetter({.on = 1, .mode = 11}, 33 + i % 80);
     EXPECT_EQ(Letters().Count(), size_t(fx::kMaxLetters));
     const std::vector<fx::LetterRecord> letters = Snapshot();
     EXPECT_EQ(letters.back().code, 33 + (3 * fx::kMaxLetters - 1) % 80);
