@@ -278,4 +278,21 @@ TEST_F(FlatEffectsTest, CopperSegmentsAndChannels) {
     }
 }
 
+// The colour phases step by their speeds after the bars are placed and go
+// back to 0 once above 360; a negative speed lets a phase fall without
+// bound. Mode 1 moves red only.
+TEST_F(FlatEffectsTest, CopperPhasesWrapUpwardOnly) {
+    fx::Copper() = {.phaseR = 358, .phaseG = 10, .phaseB = -500};
+    fx::DrawCopper({.on = 1, .mode = 3, .thickness = 5, .speedR = 3, .speedG = 2, .speedB = -7, .y1 = 300});
+    EXPECT_EQ(fx::Copper().phaseR, 0.0f);   // 361
+    EXPECT_EQ(fx::Copper().phaseG, 12.0f);
+    EXPECT_EQ(fx::Copper().phaseB, -507.0f);
+    fx::DrawCopper({.on = 1, .mode = 1, .thickness = 5, .speedR = 1, .speedG = 9, .speedB = 9});
+    EXPECT_EQ(fx::Copper().phaseR, 1.0f);
+    EXPECT_EQ(fx::Copper().phaseG, 12.0f);
+    EXPECT_EQ(fx::Copper().phaseB, -507.0f);
+    fx::ResetCopper();
+    EXPECT_EQ(fx::Copper().phaseR + fx::Copper().phaseG + fx::Copper().phaseB, 0.0f);
+}
+
 }  // namespace

@@ -107,4 +107,23 @@ TEST_F(MirrorTest, TintOfABlackBandAndModesWithoutVariant) {
     }
 }
 
+// A ripple phase goes back to 0 only when it is above 360 as its mode
+// starts: mode 2 takes 358 to 362, then 362 to 4; modes 4 and 6 step theirs
+// once per copied strip (101 and 100 strips).
+TEST_F(MirrorTest, RipplePhasesWrapBeforeTheirStep) {
+    fx::Mirror() = {.rippleM1 = 358};
+    fx::DrawMirror({.on = 1, .mode = 2});
+    EXPECT_EQ(fx::Mirror().rippleM1, 362.0f);
+    fx::DrawMirror({.on = 1, .mode = 2});
+    EXPECT_EQ(fx::Mirror().rippleM1, 4.0f);
+    EXPECT_EQ(fx::Mirror().rippleM2, 0.0f);
+
+    fx::ResetMirror();
+    fx::DrawMirror({.on = 1, .mode = 4});
+    EXPECT_NEAR(fx::Mirror().rippleM2, 5.05f, 1e-3f);
+    fx::DrawMirror({.on = 1, .mode = 6});
+    EXPECT_NEAR(fx::Mirror().rippleM2, 10.05f, 1e-3f);
+    EXPECT_EQ(fx::Mirror().rippleM1, 0.0f);
+}
+
 }  // namespace
