@@ -15,9 +15,10 @@
 // of their own (the glyph table belongs to render/resources.h).
 //
 // State rule for every record: written only by that effect's set-up, draw
-// and reset; the tests and the effect catalog may read them, and may
-// replace them between runs (never during a frame) to start a run afresh or
+// and reset; the tests and the effect catalog may read them, and may set
+// their fields between runs (never during a frame) to start a run afresh or
 // to place a star, a bob or a letter where a simulation rule is checked.
+// Records that hold a list cannot be copied: their reset starts them afresh.
 //
 // Passes and coordinates: the first 2D pass (background, logo 1, mask 1),
 // the 3D pass (starfield, 3D bobs, textured cubes and planes, logo 2,
