@@ -102,10 +102,12 @@ inline constexpr FieldInfo kScrollTwoFields[] = {CFG_FIELDS_SCR2DAT(CFG_FIELD_IN
 #undef CFG_FIELD_INFO
 
 // Block records: one member per stored field, named as the field, so that
-// a record's bytes are the block's payload (little-endian hosts).
+// a record's bytes are the block's payload (little-endian hosts). Every
+// member is 0 unless set, so that a record can be written with designated
+// initializers naming only the fields that matter ({.on = 1, .mode = 3}).
 #define CFG_CTYPE_Int int32_t
 #define CFG_CTYPE_Float float
-#define CFG_MEMBER(type, name, unit, low, high, shipped, read, help) CFG_CTYPE_##type name;
+#define CFG_MEMBER(type, name, unit, low, high, shipped, read, help) CFG_CTYPE_##type name = 0;
 struct FontBlock { CFG_FIELDS_FONTDAT(CFG_MEMBER) };
 struct MirrorBlock { CFG_FIELDS_MIRRDAT(CFG_MEMBER) };
 struct CopperBlock { CFG_FIELDS_COPPDAT(CFG_MEMBER) };

@@ -5,8 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "effects/overlay/overlay.h"
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "render/display.h"
 #include "render/texture.h"
 
@@ -20,18 +19,12 @@ const cfg::IntroSettings& S(const EffectContext& c) { return *c.settings; }
 
 // Set-ups, after the block's texture is made.
 void SetupStars(const EffectContext& c) { fx::SetupStarfield(S(c).stars); }
-void SetupBobs(const EffectContext& c) { fx::SetupBobs(S(c).bobs.mode, c.textures->sineBob); }
+void SetupBobs(const EffectContext& c) { fx::SetupBobs(S(c).bobs, c.textures->sineBob); }
 // Fonts 0, 1, 2 from the three font sheets, each when on with layout 1, 2 or 3.
 void SetupFonts(const EffectContext& c) {
-    const cfg::FontBlock& f = S(c).fonts;
-    const int32_t fonts[3][2] = {{f.on1, f.layout1}, {f.on2, f.layout2}, {f.on3, f.layout3}};
-    const BlockId sheets[3] = {BlockId::FontSheet1, BlockId::FontSheet2, BlockId::FontSheet3};
-    for (int32_t k = 0; k < 3; ++k) {
-        const int32_t layout = fonts[k][1];
-        if (fonts[k][0] == 0 || layout < 1 || layout > 3) continue;
-        const cfg::Slot sheet = cfg::SlotOf(c.image, sheets[k]);
-        fx::SliceFont(k, sheet.data, sheet.size, layout, 0, 1);
-    }
+    const cfg::Slot sheets[3] = {cfg::SlotOf(c.image, cfg::kFontSheets[0]), cfg::SlotOf(c.image, cfg::kFontSheets[1]),
+                                 cfg::SlotOf(c.image, cfg::kFontSheets[2])};
+    fx::SetupFonts(S(c).fonts, sheets);
 }
 void SetupScrollerOne(const EffectContext& c) {
     fx::SetupScrollerOne(fx::PadScrollOneText(cfg::ReadText(cfg::SlotOf(c.image, BlockId::ScrollOneText))));
@@ -41,17 +34,17 @@ void SetupScrollerTwo(const EffectContext& c) {
 }
 
 void DrawStars(const EffectContext& c) { fx::DrawStarfield(S(c).stars); }
-void DrawBobs(const EffectContext& c) { fx::DrawBobs(S(c).bobs.mode); }
+void DrawBobs(const EffectContext& c) { fx::DrawBobs(S(c).bobs); }
 void DrawBackground(const EffectContext& c) { fx::DrawBackground(S(c).background, c.textures->background); }
 void DrawLogoOne(const EffectContext& c) { fx::DrawLogoOne(S(c).logoOne, c.textures->logoOne); }
 void DrawTexObject(const EffectContext& c) { fx::DrawTexObject(S(c).texObject, c.textures->object); }
-void DrawLogoTwo(const EffectContext& c) { fx::DrawLogoTwo(S(c).logoTwo.mode, c.textures->logoTwo); }
+void DrawLogoTwo(const EffectContext& c) { fx::DrawLogoTwo(S(c).logoTwo, c.textures->logoTwo); }
 void DrawLogoThree(const EffectContext& c) { fx::DrawLogoThree(S(c).logoThree, c.textures->logoThree); }
 void DrawScrollerOne(const EffectContext& c) { fx::DrawScrollerOne(S(c).scrollerOne); }
 void DrawScrollerTwo(const EffectContext& c) { fx::DrawScrollerTwo(S(c).scrollerTwo); }
 void DrawMaskOne(const EffectContext& c) { fx::DrawMask(S(c).maskOne); }
 void DrawMaskTwo(const EffectContext& c) { fx::DrawMask(S(c).maskTwo); }
-void DrawMirror(const EffectContext& c) { fx::DrawMirror(S(c).mirror.mode); }
+void DrawMirror(const EffectContext& c) { fx::DrawMirror(S(c).mirror); }
 void DrawCopper(const EffectContext& c) { fx::DrawCopper(S(c).copper); }
 
 // Demonstration fields for the effects the default intro ships with nothing

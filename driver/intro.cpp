@@ -83,7 +83,7 @@ enum class Display : uint8_t { OwnWindow, HostTarget };
 // own window's intro ends before its frame loop (no runtime, no display, a
 // refused full-screen mode change); what it brought up is down again then.
 bool BringUp(const IntroOptions& options, Display display) {
-    std::memset(&gState, 0, sizeof gState);
+    gState = DriverState{};
     gOptions = options;
     if (display == Display::OwnWindow) {
         std::string why;

@@ -155,15 +155,20 @@ TEST(ConfigRules, OnFlagsVariantAndFontFieldsOfEveryBlock) {
         }
         cfg::SwitchBlock(image.data(), block, true);
         EXPECT_TRUE(cfg::BlockOn(image.data(), block));
-        for (int f = 1; f <= block.fieldCount; ++f)
-            if (block.fields[f - 1].read == cfg::FieldRead::On) EXPECT_EQ(1.0, cfg::GetField(image.data(), block, f));
+        for (int f = 1; f <= block.fieldCount; ++f) {
+            if (block.fields[f - 1].read == cfg::FieldRead::On) {
+                EXPECT_EQ(1.0, cfg::GetField(image.data(), block, f));
+            }
+        }
 
         // The variant is the mode field (logo 3's "blend" selects its way).
         const int variant = cfg::VariantField(block);
         const bool drawsVariants = block.marker != std::string("FONTDAT") && block.marker != std::string("MUSISTT");
         EXPECT_EQ(drawsVariants ? 2 : 0, variant);
-        if (variant) EXPECT_EQ(cfg::FieldRead::SetUp == block.fields[variant - 1].read, block.marker == std::string("STARDAT") ||
-                                                                                          block.marker == std::string("SBOBDAT"));
+        if (variant) {
+            const bool setUp = block.marker == std::string("STARDAT") || block.marker == std::string("SBOBDAT");
+            EXPECT_EQ(setUp, cfg::FieldRead::SetUp == block.fields[variant - 1].read);
+        }
     }
     EXPECT_EQ(6, cfg::FontField(cfg::Block(cfg::BlockId::ScrollerOne)));
     EXPECT_EQ(0, cfg::FontField(cfg::Block(cfg::BlockId::Copper)));

@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "config/layout.h"
 #include "driver/intro.h"
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/gl.h"
 #include "render/primitives.h"
 

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "driver/intro.h"
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "render/display.h"
 #include "render/gl.h"
 #include "render/resources.h"
 #include "render/texture.h"
-#include "effects/scene/scene.h"
 
 namespace catalog {
 
@@ -66,8 +65,9 @@ void SetupMode(const EffectEntry& entry, int32_t mode, const Resources& r) {
     gRun = {&entry, mode, RunSettings(effect, mode, r)};
     if (entry.keepsState) return;
     if (effect.block == cfg::BlockId::LogoOne) {   // its reset draws random numbers: start-up's tiles instead
-        fx::LogoOne() = {};
-        plat::RecordList<fx::TileRecord>& field = fx::TileField();
+        fx::LogoOneState& logo = fx::LogoOne();
+        logo.angleP = logo.angleQ = logo.driftU = logo.driftV = 0.0f;
+        plat::RecordList<fx::TileRecord>& field = logo.tiles;
         field.Create();
         for (const fx::TileRecord& tile : gStartUpTiles)
             if (fx::TileRecord* copy = field.Append()) *copy = tile;
@@ -102,7 +102,7 @@ bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {
     gfx::InitSharedResources();
     drv::ResetEffects();
     gStartUpTiles.clear();
-    plat::RecordList<fx::TileRecord>& field = fx::TileField();
+    plat::RecordList<fx::TileRecord>& field = fx::LogoOne().tiles;
     field.Reset();
     while (field.Next()) gStartUpTiles.push_back(*field.Current());
 
@@ -115,11 +115,9 @@ bool OpenCatalogContext(bool visible, uint32_t seed, Resources* resources) {
         const cfg::Slot picture = cfg::SlotOf(image, effect.slots[0]);
         resources->textures.*effect.texture = gfx::TextureFromBitmap(picture.data, picture.size, effect.repeat ? 0 : 1);
     }
-    const cfg::BlockId sheets[2] = {cfg::BlockId::FontSheet1, cfg::BlockId::FontSheet2};
-    for (int32_t font = 0; font < 2; ++font) {
-        const cfg::Slot sheet = cfg::SlotOf(image, sheets[font]);
-        fx::SliceFont(font, sheet.data, sheet.size, 1, 0, 1);
-    }
+    const cfg::Slot sheets[3] = {cfg::SlotOf(image, cfg::kFontSheets[0]), cfg::SlotOf(image, cfg::kFontSheets[1]),
+                                 cfg::SlotOf(image, cfg::kFontSheets[2])};
+    fx::SetupFonts({.on1 = 1, .layout1 = 1, .on2 = 1, .layout2 = 1, .on3 = 0, .layout3 = 0}, sheets);
     return true;
 }
 

@@ -5,7 +5,7 @@
 // above their spawn place.
 #include <cmath>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "platform/lists.h"
 #include "platform/platform.h"
 #include "render/numbers.h"
@@ -18,24 +18,7 @@ using gfx::RoundEven;
 
 namespace {
 
-// One letter on screen.
-struct SpriteRecord {
-    char text[2];   // the character (one, NUL-terminated)
-    float x;        // left edge (modes 1-8) or orbit centre x (modes 9, 10), pixels
-    float y;        // base line (1-7), target height (8) or orbit centre y (9, 10), pixels
-    float angle;    // turn angle, degrees (1-7, 9, 10); fall speed, pixels per frame (8)
-    float w;        // current height, pixels (8); second orbit angle, degrees (10)
-};
-
-// Scroller state, written only by the procedures of this file.
-struct ScrollerTwo {
-    std::string text;                        // the padded scroll text
-    int32_t length = 0;                      // its length in characters
-    int32_t readPosition = 1;                // 1-based index of the last character used
-    int32_t accumulator = 0;                 // pixels scrolled since the last letter
-    plat::RecordList<SpriteRecord> sprites;  // oldest first
-};
-ScrollerTwo gScroller;
+ScrollerTwoState gScroller;   // see ScrollerTwoState; written by the procedures of this file
 
 // With the shipped values about 19 letters live at once (30 in modes 9 and
 // 10); the list grows on its own past this, up to kMaxSprites.
@@ -48,33 +31,16 @@ constexpr size_t kMaxSprites = 256;
 using gfx::SaturatingAdd;
 using gfx::SaturatingSub;
 
-}  // namespace
-
+// The glyph of text's first character (code 0 for an empty text) as a
+// sprite over x ... x + w, y ... y + h; a character without glyph draws an
+// untextured quad. Leaves what DrawSprite leaves.
 void DrawGlyph(int32_t font, const char* text, float x, float y, float w, float h, int32_t shape, float red,
                float green, float blue, float alpha) {
     const int32_t code = text ? int32_t(static_cast<unsigned char>(text[0])) : 0;
     gfx::DrawSprite(gfx::GlyphTexture(font, code), x, y, w, h, shape, red, green, blue, alpha);
 }
 
-void ResetScrollerTwo() {
-    gScroller.sprites.Create();
-    gScroller.text.clear();
-    gScroller.length = 0;
-    gScroller.readPosition = 1;
-    gScroller.accumulator = 0;
-}
-
-std::string PadScrollTwoText(const std::string& text) { return "   " + text + "   "; }
-
-void SetupScrollerTwo(const std::string& text) {
-    gScroller.sprites.Create();
-    gScroller.sprites.Reserve(kReservedSprites);
-    gScroller.text = text;
-    gScroller.length = int32_t(text.size());
-    gScroller.readPosition = 1;
-    gScroller.accumulator = 0;
-}
-
+// Appends one sprite for the next character of the text.
 void SpawnSprite(int32_t y, int32_t mode) {
     gScroller.readPosition += 1;
     if (gScroller.readPosition > gScroller.length) gScroller.readPosition = 1;
@@ -100,7 +66,33 @@ void SpawnSprite(int32_t y, int32_t mode) {
     }
 }
 
-void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32_t font) {
+}  // namespace
+
+ScrollerTwoState& ScrollerTwo() { return gScroller; }
+
+void ResetScrollerTwo() {
+    gScroller.sprites.Create();
+    gScroller.text.clear();
+    gScroller.length = 0;
+    gScroller.readPosition = 1;
+    gScroller.accumulator = 0;
+}
+
+std::string PadScrollTwoText(const std::string& text) { return "   " + text + "   "; }
+
+void SetupScrollerTwo(const std::string& text) {
+    gScroller.sprites.Create();
+    gScroller.sprites.Reserve(kReservedSprites);
+    gScroller.text = text;
+    gScroller.length = int32_t(text.size());
+    gScroller.readPosition = 1;
+    gScroller.accumulator = 0;
+}
+
+void DrawScrollerTwo(const cfg::ScrollTwoBlock& block) {
+    const int32_t mode = block.mode, size = block.size, font = block.font;
+    const int32_t speed = RoundEven(block.speed);
+    const int32_t y = RoundEven(block.y);
     if (mode < 1 || mode > 10) return;
     const bool circling = mode >= 9;
 
@@ -206,10 +198,6 @@ void DrawScrollerTwo(int32_t mode, int32_t speed, int32_t y, int32_t size, int32
 
         if (remove) sprites.DeleteCurrent();
     }
-}
-
-void DrawScrollerTwo(const cfg::ScrollTwoBlock& block) {
-    DrawScrollerTwo(block.mode, RoundEven(block.speed), RoundEven(block.y), block.size, block.font);
 }
 
 }  // namespace fx

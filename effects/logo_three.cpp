@@ -1,6 +1,6 @@
 // Logo 3: the logo-3 image once per frame as a sprite at a fixed rectangle,
 // blended onto the picture in one of four ways. No state of its own.
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/primitives.h"
 
 namespace fx {
@@ -10,10 +10,12 @@ namespace fx {
 // 4 added. Ways 2 to 4 end with blending off; way 1 and unknown ways leave
 // AlphaReset's blending on. DrawSprite sets its own alpha test (> 0), so the
 // 0.1 threshold of AlphaPreset does not reach the logo.
-void DrawLogoThree(int32_t x, int32_t y, int32_t w, int32_t h, int32_t blend, int32_t shape, uint32_t texture, float alpha) {
+void DrawLogoThree(const cfg::LogoThreeBlock& block, uint32_t texture) {
     gfx::AlphaPreset();
-    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
-    switch (blend) {
+    const float fx = float(block.x), fy = float(block.y), fw = float(block.w), fh = float(block.h);
+    const int32_t shape = block.shape;
+    const float alpha = block.alpha;
+    switch (block.blend) {
     case 1:
         gfx::DrawSprite(texture, fx, fy, fw, fh, shape, 1, 1, 1, 1);
         break;
@@ -36,10 +38,6 @@ void DrawLogoThree(int32_t x, int32_t y, int32_t w, int32_t h, int32_t blend, in
         break;
     }
     gfx::AlphaReset();
-}
-
-void DrawLogoThree(const cfg::LogoThreeBlock& block, uint32_t texture) {
-    DrawLogoThree(block.x, block.y, block.w, block.h, block.blend, block.shape, texture, block.alpha);
 }
 
 }  // namespace fx

@@ -10,7 +10,7 @@
 //   18     dot grid, 19 x 29 points; the star arrays are not used
 // Any other mode draws nothing. Mode 24 fills the arrays as a full cube but
 // has no variant, so it draws nothing either.
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 
 #include "platform/platform.h"
 #include "render/gl.h"
@@ -228,14 +228,15 @@ void DrawDotGrid() {
 StarfieldState& Starfield() { return gStar; }
 void ResetStarfield() { gStar = {}; }
 
-void SetupStarfield(int32_t mode, int32_t count) {
+void SetupStarfield(const cfg::StarBlock& block) {
+    int32_t count = block.count;
     if (count > kMaxStarIndex) count = kMaxStarIndex;
     const size_t stars = count >= 0 ? size_t(count) + 1 : 0;
     gStar.x.assign(stars, 0.0f);
     gStar.y.assign(stars, 0.0f);
     gStar.z.assign(stars, 0.0f);
     gStar.last = count;
-    const Spread spread = SpreadOf(mode);
+    const Spread spread = SpreadOf(block.mode);
     if (spread.z == 0) return;
     for (size_t i = 0; i < stars; ++i) {
         gStar.x[i] = float(plat::Random(spread.x) - spread.x / 2);
@@ -247,8 +248,10 @@ void SetupStarfield(int32_t mode, int32_t count) {
 // Sets the point size in every mode (it stays in force for the effects that
 // follow); sets no colour, texture or blend state. The model-view matrix is
 // left as found.
-void DrawStarfield(int32_t mode, float speed, float pointSize) {
-    glPointSize(pointSize);
+void DrawStarfield(const cfg::StarBlock& block) {
+    const int32_t mode = block.mode;
+    const float speed = block.speed;
+    glPointSize(block.pointSize);
     if (mode < 1 || mode > 18) return;
 
     gfx::PushMatrix();
@@ -269,8 +272,5 @@ void DrawStarfield(int32_t mode, float speed, float pointSize) {
     }
     gfx::PopMatrix();
 }
-
-void SetupStarfield(const cfg::StarBlock& block) { SetupStarfield(block.mode, block.count); }
-void DrawStarfield(const cfg::StarBlock& block) { DrawStarfield(block.mode, block.speed, block.pointSize); }
 
 }  // namespace fx

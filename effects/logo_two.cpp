@@ -14,7 +14,7 @@
 // of at most 26 units, like the pulsing modes 8 and 9.
 #include <cmath>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "render/gl.h"
 #include "render/primitives.h"
 #include "render/resources.h"
@@ -168,14 +168,14 @@ void ResetLogoTwo() { gLogo = {}; }
 
 // Leaves texturing, the alpha test and blending off, texture 0 bound, the
 // blend function (GL_DST_ALPHA, GL_ZERO) and the model-view matrix as found.
-void DrawLogoTwo(int32_t mode, uint32_t texture) {
+void DrawLogoTwo(const cfg::LogoTwoBlock& block, uint32_t texture) {
     gfx::PushMatrix();
     glEnable(GL_TEXTURE_2D);
     gfx::BindTexture(texture);
     gfx::AlphaCutout();
     gfx::BlendReplace();   // surviving texels are opaque
 
-    const Quad quad = PlaceLogo(mode);
+    const Quad quad = PlaceLogo(block.mode);
     if (quad != kNone) CallQuad(quad);
 
     glDisable(GL_TEXTURE_2D);

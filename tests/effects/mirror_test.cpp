@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "tests/support/overlay_support.h"
 
 namespace {
@@ -66,7 +66,7 @@ void ExpectRows(const std::vector<RowSource>& rows) {
 // 499 - i), tinted; everything above row 500 untouched.
 TEST_F(MirrorTest, ModeOneMirrorsAboutRow499) {
     DrawPicture();
-    fx::DrawMirror(1);
+    fx::DrawMirror({.on = 1, .mode = 1});
     std::vector<RowSource> rows(600);
     for (int y = 0; y < 500; ++y) rows[size_t(y)] = {y, false};
     for (int i = 1; i <= 100; ++i) rows[size_t(499 + i)] = {499 - i, true};
@@ -77,7 +77,7 @@ TEST_F(MirrorTest, ModeOneMirrorsAboutRow499) {
 // and 499 are the axes and keep their own pixels (row 99 under the tint).
 TEST_F(MirrorTest, ModeFiveMirrorsTopAndBottom) {
     DrawPicture();
-    fx::DrawMirror(5);
+    fx::DrawMirror({.on = 1, .mode = 5});
     std::vector<RowSource> rows(600);
     for (int y = 100; y < 500; ++y) rows[size_t(y)] = {y, false};
     for (int i = 1; i <= 100; ++i) rows[size_t(499 + i)] = {499 - i, true};
@@ -91,7 +91,7 @@ TEST_F(MirrorTest, ModeFiveMirrorsTopAndBottom) {
 TEST_F(MirrorTest, TintOfABlackBandAndModesWithoutVariant) {
     for (int32_t mode : {1, 2, 3, 4, 6}) {
         gfx::ClearScreen();
-        fx::DrawMirror(mode);
+        fx::DrawMirror({.on = 1, .mode = mode});
         const uint32_t seen = ReadScreenPixel(300, 550);
         EXPECT_EQ(Red(seen), 0) << "mode " << mode;
         EXPECT_EQ(Green(seen), 0) << "mode " << mode;
@@ -102,9 +102,28 @@ TEST_F(MirrorTest, TintOfABlackBandAndModesWithoutVariant) {
         gfx::ClearScreen();
         DrawPicture();
         const std::vector<uint32_t> before = ReadScreen(0, 0, 800, 600);
-        fx::DrawMirror(mode);
+        fx::DrawMirror({.on = 1, .mode = mode});
         EXPECT_EQ(ReadScreen(0, 0, 800, 600), before) << "mode " << mode;
     }
+}
+
+// A ripple phase goes back to 0 only when it is above 360 as its mode
+// starts: mode 2 takes 358 to 362, then 362 to 4; modes 4 and 6 step theirs
+// once per copied strip (101 and 100 strips).
+TEST_F(MirrorTest, RipplePhasesWrapBeforeTheirStep) {
+    fx::Mirror() = {.rippleM1 = 358};
+    fx::DrawMirror({.on = 1, .mode = 2});
+    EXPECT_EQ(fx::Mirror().rippleM1, 362.0f);
+    fx::DrawMirror({.on = 1, .mode = 2});
+    EXPECT_EQ(fx::Mirror().rippleM1, 4.0f);
+    EXPECT_EQ(fx::Mirror().rippleM2, 0.0f);
+
+    fx::ResetMirror();
+    fx::DrawMirror({.on = 1, .mode = 4});
+    EXPECT_NEAR(fx::Mirror().rippleM2, 5.05f, 1e-3f);
+    fx::DrawMirror({.on = 1, .mode = 6});
+    EXPECT_NEAR(fx::Mirror().rippleM2, 10.05f, 1e-3f);
+    EXPECT_EQ(fx::Mirror().rippleM1, 0.0f);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Fonts: sheets made in code cut into the glyph table.
 #include <cstring>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "tests/support/overlay_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // wave phase.
 #include <cmath>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/gl.h"
 #include "render/numbers.h"
 #include "render/primitives.h"
@@ -20,9 +20,7 @@ using gfx::SetLineWidth;
 
 namespace {
 
-// Wave phase K, degrees, 0 at start, never wrapped. Every mode-3 call adds 2
-// and every mode-4 call 4, so with both masks waving it moves twice per frame.
-float gPhaseK = 0.0f;
+MaskState gMask{};   // see MaskState; written by DrawMask for either mask
 
 using gfx::SaturatingAdd;
 
@@ -43,20 +41,23 @@ int64_t LastRow(int32_t h) { return h < kLastVisibleRow ? int64_t(h) : kLastVisi
 
 }  // namespace
 
-void ResetMasks() { gPhaseK = 0.0f; }
+MaskState& Masks() { return gMask; }
+void ResetMasks() { gMask = {}; }
 
-void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float red, float green, float blue, float alpha,
-              int32_t blend) {
+void DrawMask(const cfg::MaskBlock& block) {
     using gfx::CosDeg;
     using gfx::SinDeg;
-    switch (blend) {   // any other value keeps the blending the mask finds
+    const int32_t x = block.x, y = block.y, w = block.w, h = block.h;
+    const float red = block.red, green = block.green, blue = block.blue, alpha = block.alpha;
+    float& phaseK = gMask.phaseK;
+    switch (block.blend) {   // any other value keeps the blending the mask finds
     case 1: gfx::BlendAddAlpha(); break;
     case 2: gfx::BlendInvSrcColorDstColor(); break;
     case 3: gfx::BlendAdd(); break;
     default: break;
     }
 
-    switch (mode) {
+    switch (block.mode) {
     case 1:   // filled box
         FillRect(x, y, w, h, red, green, blue, alpha);
         break;
@@ -68,30 +69,26 @@ void DrawMask(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, float re
     case 3:   // curtain from the left edge to a right end swinging 15 pixels around w
         SetColour(red, green, blue, alpha);
         SetLineWidth(2);
-        gPhaseK += 2;
+        phaseK += 2;
         for (int64_t row = FirstRow(y); row <= LastRow(h); row += 2) {
             const float r = float(row);
-            DrawLine(0, int32_t(row), RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + 2 * r) + float(w)), int32_t(row));
+            DrawLine(0, int32_t(row), RoundEven(15 * SinDeg(phaseK + SinDeg(phaseK) + 2 * r) + float(w)), int32_t(row));
         }
         break;
     case 4:   // band between ends swinging around x and w, a quarter period apart
         SetColour(red, green, blue, alpha);
         SetLineWidth(2);
-        gPhaseK += 4;
+        phaseK += 4;
         for (int64_t row = FirstRow(y); row <= LastRow(h); row += 2) {
             const float r = float(row);
-            DrawLine(RoundEven(15 * SinDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(x)), int32_t(row),
-                     RoundEven(15 * CosDeg(gPhaseK + SinDeg(gPhaseK) + r) + float(w)), int32_t(row));
+            DrawLine(RoundEven(15 * SinDeg(phaseK + SinDeg(phaseK) + r) + float(x)), int32_t(row),
+                     RoundEven(15 * CosDeg(phaseK + SinDeg(phaseK) + r) + float(w)), int32_t(row));
         }
         break;
     default:
         break;
     }
     gfx::BlendOff();   // for every mode, also unknown ones
-}
-
-void DrawMask(const cfg::MaskBlock& block) {
-    DrawMask(block.mode, block.x, block.y, block.w, block.h, block.red, block.green, block.blue, block.alpha, block.blend);
 }
 
 }  // namespace fx

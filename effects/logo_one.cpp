@@ -9,7 +9,7 @@
 // Shapes 2 and 3 (modes 3 and 4) have no area, so those modes show nothing.
 #include <cmath>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "platform/platform.h"
 #include "render/gl.h"
 #include "render/primitives.h"
@@ -18,8 +18,7 @@ namespace fx {
 
 namespace {
 
-LogoOneState gLogo{};   // see LogoOneState; written by DrawLogoOne
-plat::RecordList<TileRecord> gTiles;   // the tile field, back layer first; made by ResetLogoOne, moved by DrawLogoOne
+LogoOneState gLogo;   // see LogoOneState; the tile field made by ResetLogoOne, all of it moved by DrawLogoOne
 
 constexpr float kDriftPeriod = 200.0f;   // mode 14: frames at one drift, then a new one on the next
 
@@ -27,7 +26,7 @@ constexpr float kDriftPeriod = 200.0f;   // mode 14: frames at one drift, then a
 // it, in list order (back layer first). A tile beyond the field is wrapped
 // before it moves, so it may be drawn once past the edge.
 void DriftTiles(float dx, float dy, uint32_t texture) {
-    plat::RecordList<TileRecord>& tiles = gTiles;
+    plat::RecordList<TileRecord>& tiles = gLogo.tiles;
     tiles.Reset();
     while (tiles.Next()) {
         TileRecord& tile = *tiles.Current();
@@ -57,7 +56,7 @@ void FillTileField() {
         for (int j = 0; j <= 6; ++j)
             for (int i = 0; i <= 8; ++i) {
                 if (plat::Random(10) <= 7) continue;
-                TileRecord* tile = gTiles.Append();
+                TileRecord* tile = gLogo.tiles.Append();
                 if (!tile) return;
                 tile->x = float(100 * i - 100);
                 tile->y = float(100 * j - 100);
@@ -67,30 +66,31 @@ void FillTileField() {
             }
 }
 
-
 }  // namespace
 
 LogoOneState& LogoOne() { return gLogo; }
-plat::RecordList<TileRecord>& TileField() { return gTiles; }
 
 void ResetLogoOne() {
-    gLogo = {};
-    gTiles.Create();
+    gLogo.angleP = gLogo.angleQ = 0.0f;
+    gLogo.driftU = gLogo.driftV = 0.0f;
+    gLogo.tiles.Create();
     FillTileField();
 }
 
 // Leaves blending off and depth writes on, whatever the mode; after a drawing
 // mode also colour white, alpha test and texturing off, texture 0 bound.
-void DrawLogoOne(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode, uint32_t texture, float alpha,
-                 int32_t blend) {
-    switch (blend) {
+void DrawLogoOne(const cfg::LogoOneBlock& block, uint32_t texture) {
+    const int32_t mode = block.mode;
+    const float alpha = block.alpha;
+    switch (block.blend) {
     case 1: gfx::BlendAddAlpha(); break;
     case 2: gfx::BlendInvSrcColorDstColor(); break;
     case 3: gfx::BlendAdd(); break;
     default: break;
     }
 
-    const float rx = float(x), ry = float(y), rw = float(w), rh = float(h);   // the logo rectangle, pixels
+    // The logo rectangle, pixels.
+    const float rx = float(block.x), ry = float(block.y), rw = float(block.w), rh = float(block.h);
     float& p = gLogo.angleP;
     float& q = gLogo.angleQ;
     switch (mode) {
@@ -163,10 +163,6 @@ void DrawLogoOne(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode, uint3
     }
 
     gfx::BlendOff();
-}
-
-void DrawLogoOne(const cfg::LogoOneBlock& block, uint32_t texture) {
-    DrawLogoOne(block.x, block.y, block.w, block.h, block.mode, texture, block.alpha, block.blend);
 }
 
 }  // namespace fx

@@ -2,7 +2,7 @@
 // feedback mode), the picture upright in mode 1, and the alpha cut-out.
 #include <gtest/gtest.h>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "platform/image.h"
 #include "render/primitives.h"
 #include "render/texture.h"
@@ -36,7 +36,7 @@ TEST_F(LogoTwoTest, StateAfterEveryMode) {
         glBindTexture(GL_TEXTURE_2D, texture);
         SetOddModelView();
         const GlState before = QueryState();
-        fx::DrawLogoTwo(mode, texture);
+        fx::DrawLogoTwo({.on = 1, .mode = mode}, texture);
         const GlState after = QueryState();
         EXPECT_EQ(after.modelView, before.modelView);
         EXPECT_FALSE(after.texture);
@@ -58,7 +58,7 @@ TEST_F(LogoTwoTest, SquaresDrawnPerMode) {
     for (int32_t mode = -1; mode <= 20; ++mode) {
         const size_t squares = mode == 14 || mode == 15 ? 2 : mode >= 1 && mode <= 19 ? 1 : 0;
         SeeEverything();
-        const Drawn drawn = CaptureWindow([&] { fx::DrawLogoTwo(mode, 0); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawLogoTwo({.on = 1, .mode = mode}, 0); });
         EXPECT_EQ(drawn.polygons.size(), squares * perQuad) << "mode " << mode;
     }
 }
@@ -85,7 +85,7 @@ TEST_F(LogoTwoTest, ModeOneShowsThePictureUprightAndCutOut) {
     glReadPixels(500, 200, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &groundDepth);
     const uint32_t grey = ReadScreenPixel(400, 300);
 
-    fx::DrawLogoTwo(1, texture);
+    fx::DrawLogoTwo({.on = 1, .mode = 1}, texture);
     EXPECT_EQ(ReadQuarters(400, 300, 214), (Quarters{kRed, kGreen, kBlue, grey}));
     GLfloat depth = 0;
     glReadPixels(500, 200, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);   // the key-coloured quarter
@@ -108,7 +108,7 @@ TEST_F(LogoTwoTest, SpinRules) {
                  {13, 360, 0}, {4, 360, 361}, {14, -720, -721}, {15, 0, -1}};
     for (const auto& c : cases) {
         fx::LogoTwo() = {c.x, 0, 0};
-        fx::DrawLogoTwo(c.mode, 0);
+        fx::DrawLogoTwo({.on = 1, .mode = c.mode}, 0);
         EXPECT_FLOAT_EQ(fx::LogoTwo().spinX, c.endX) << "mode " << c.mode << " from " << c.x;
     }
 }

@@ -7,7 +7,7 @@
 // helix and 15-17 a tube along z. Any other mode sets up a still random box
 // and draws nothing. The bobs are cut out by the alpha test and drawn with
 // whatever blend state is current.
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 
 #include "platform/platform.h"
 #include "render/gl.h"
@@ -17,8 +17,7 @@ namespace fx {
 
 namespace {
 
-BobState gBob{};   // see BobState; written by DrawBobs
-plat::RecordList<BobRecord> gBobs;   // the swarm; filled by SetupBobs, moved by DrawBobs
+BobState gBob;   // see BobState; the swarm filled by SetupBobs, the angle and the swarm moved by DrawBobs
 
 constexpr int32_t kLastBob = 250;    // index of the last bob: 251 in all
 constexpr float kBox = 70.0f;        // half the wrap box's side, swarm units
@@ -29,7 +28,7 @@ enum Layout { kFloor = 0, kTube = 2, kHelix = 3 };
 
 using BobRecords = plat::RecordList<BobRecord>;
 
-BobRecords& List() { return gBobs; }
+BobRecords& List() { return gBob.swarm; }
 
 // Appends count + 1 bobs at whole-number positions in the box, which is also
 // their wrap box, standing still and unturned.
@@ -158,18 +157,17 @@ void RenderBobs() {
 }  // namespace
 
 BobState& Bobs() { return gBob; }
-plat::RecordList<BobRecord>& BobList() { return gBobs; }
 
 void ResetBobs() {
-    gBob = {};
-    gBobs.Create();
+    gBob.angle = 0.0f;
+    gBob.swarm.Create();
 }
 
 // Appends the swarm to the bob list (a second call would append a second
 // swarm), arranges it and sets its velocity.
-void SetupBobs(int32_t mode, uint32_t texture) {
+void SetupBobs(const cfg::BobBlock& block, uint32_t texture) {
     AddBobs(kLastBob, -kBox, kBox, -kBox, kBox, -kBox, kBox, texture);
-    switch (mode) {
+    switch (block.mode) {
     case 1: case 4: case 6: SetBobVelocity(0, 0, 0.4f); break;
     case 2: case 3: SetBobVelocity(0, 0, 0.5f); break;
     case 5: SetBobVelocity(0.4f, -0.4f, 0.4f); break;
@@ -189,7 +187,8 @@ void SetupBobs(int32_t mode, uint32_t texture) {
 // Leaves the model-view matrix as found; after a drawing mode the alpha test
 // and texturing are off, texture 0 is bound and the colour is white. A mode
 // without a variant changes nothing at all.
-void DrawBobs(int32_t mode) {
+void DrawBobs(const cfg::BobBlock& block) {
+    const int32_t mode = block.mode;
     if (mode < 1 || mode > 17) return;
     const bool turning = !(mode == 1 || mode == 9 || mode == 10 || mode == 13 || mode == 14);
     if (turning) gBob.angle += kTurnStep;

@@ -1,4 +1,4 @@
-// The OpenGL state each overlay effect leaves behind, for every mode: one
+// The OpenGL state each flat effect and scroller leaves behind, for every mode: one
 // table per effect. Before each draw a recognisable state is set (blending
 // on with an unusual function, alpha test on, wide lines and big points,
 // depth writes off); each row says what the effect changes.
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/primitives.h"
 #include "tests/support/gl_state.h"
 #include "tests/support/overlay_support.h"
@@ -99,7 +99,7 @@ TEST_F(StateTest, ScrollerOne) {
     for (int32_t mode = 0; mode <= 15; ++mode) {
         fx::SetupScrollerOne("-AB");
         Apply(kPrior);
-        fx::DrawScrollerOne(mode, 0, 0, 30, 0);
+        fx::DrawScrollerOne({.on = 1, .mode = mode, .depth = 30});
         ExpectState("mode " + std::to_string(mode), Both(Preset, [](GlState& s) {
                         s.texture = false;
                         s.bound = 0;
@@ -114,7 +114,7 @@ TEST_F(StateTest, ScrollerTwo) {
         fx::SetupScrollerTwo("   ABCDEFGH   ");
         for (int frame = 0; frame < 60; ++frame) {   // mode 8 draws a letter only once it has fallen on screen
             Apply(kPrior);
-            fx::DrawScrollerTwo(row.mode, 40, 430, 45, 0);
+            fx::DrawScrollerTwo({.on = 1, .mode = row.mode, .speed = 40, .y = 430, .size = 45});
         }
         ExpectState("mode " + std::to_string(row.mode), row.change);
     }
@@ -131,7 +131,7 @@ TEST_F(StateTest, Background) {
     };
     for (const Row& row : rows) {
         Apply(kPrior);
-        fx::DrawBackground(0, 0, 0, 0, row.mode, 0);
+        fx::DrawBackground({.on = 1, .mode = row.mode}, 0);
         ExpectState("mode " + std::to_string(row.mode), row.change);
     }
 }
@@ -143,7 +143,7 @@ TEST_F(StateTest, LogoThree) {
     const Row rows[] = {{1, sprite}, {2, blended}, {3, blended}, {4, blended}, {0, Preset}, {5, Preset}};
     for (const Row& row : rows) {
         Apply(kPrior);
-        fx::DrawLogoThree(10, 10, 50, 50, row.mode, 0, 0, 0.5f);
+        fx::DrawLogoThree({.on = 1, .blend = row.mode, .x = 10, .y = 10, .w = 50, .h = 50, .alpha = 0.5f}, 0);
         ExpectState("blend " + std::to_string(row.mode), row.change);
     }
 }
@@ -167,7 +167,8 @@ TEST_F(StateTest, Masks) {
     };
     for (const MaskRow& row : rows) {
         Apply(kPrior);
-        fx::DrawMask(row.mode, 0, 0, 100, 10, 1, 1, 1, 1, row.blend);
+        fx::DrawMask({.on = 1, .mode = row.mode, .w = 100, .h = 10, .red = 1, .green = 1, .blue = 1, .alpha = 1,
+                      .blend = row.blend});
         ExpectState("mode " + std::to_string(row.mode) + " blend " + std::to_string(row.blend), row.change);
     }
 }
@@ -177,7 +178,7 @@ TEST_F(StateTest, Mirror) {
     const Row rows[] = {{1, tint}, {2, tint}, {3, tint}, {4, tint}, {5, tint}, {6, tint}, {0, None}, {7, None}};
     for (const Row& row : rows) {
         Apply(kPrior);
-        fx::DrawMirror(row.mode);
+        fx::DrawMirror({.on = 1, .mode = row.mode});
         ExpectState("mode " + std::to_string(row.mode), row.change);
     }
 }
@@ -201,7 +202,9 @@ TEST_F(StateTest, Copper) {
     rows.push_back({7, 5, 1, None});
     for (const CopperRow& row : rows) {
         Apply(kPrior);
-        fx::DrawCopper(row.mode, row.thickness, 1, 1, 1, row.borders, 100, 200, 300, 400, 1, 1, 1);
+        fx::DrawCopper({.on = 1, .mode = row.mode, .thickness = row.thickness, .speedR = 1, .speedG = 1, .speedB = 1,
+                       .borders = row.borders, .y1 = 100, .y2 = 200, .y3 = 300, .y4 = 400, .borderR = 1, .borderG = 1,
+                       .borderB = 1});
         while (glGetError() != GL_NO_ERROR) {
         }
         ExpectState("mode " + std::to_string(row.mode) + " thickness " + std::to_string(row.thickness) + " borders " +

@@ -4,7 +4,7 @@
 // blending is current.
 #include <cmath>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/gl.h"
 #include "render/numbers.h"
 #include "render/primitives.h"
@@ -16,12 +16,7 @@ using gfx::DrawColouredLine;
 
 namespace {
 
-// Colour phases, degrees, 0 at start; each is set to 0 once above 360 (only
-// upward: negative speeds let a phase fall without bound). Mode 1 moves PR
-// only.
-float gPhaseR = 0.0f;
-float gPhaseG = 0.0f;
-float gPhaseB = 0.0f;
+CopperState gCopper{};   // see CopperState; written by DrawCopper
 
 using gfx::SaturatingAdd;
 using gfx::SaturatingSub;
@@ -30,10 +25,18 @@ void BorderLine(int32_t y, float red, float green, float blue) { DrawColouredLin
 
 }  // namespace
 
-void ResetCopper() { gPhaseR = gPhaseG = gPhaseB = 0.0f; }
+CopperState& Copper() { return gCopper; }
+void ResetCopper() { gCopper = {}; }
 
-void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float speedB, int32_t borders, int32_t y1,
-                int32_t y2, int32_t y3, int32_t y4, float borderR, float borderG, float borderB) {
+void DrawCopper(const cfg::CopperBlock& block) {
+    const int32_t mode = block.mode;
+    const float thickness = block.thickness;
+    const float speedR = block.speedR, speedG = block.speedG, speedB = block.speedB;
+    const float borderR = block.borderR, borderG = block.borderG, borderB = block.borderB;
+    float& phaseR = gCopper.phaseR;
+    float& phaseG = gCopper.phaseG;
+    float& phaseB = gCopper.phaseB;
+
     using gfx::SinDeg;
     const int32_t half = RoundEven(thickness / 2);   // border distance from a bar's centre
     if (mode == 1) {
@@ -41,15 +44,15 @@ void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float
         // 800 ... 840). Negative components are clamped by OpenGL.
         const int32_t yTop = RoundEven(thickness + 1);
         const int32_t yBottom = RoundEven(600 - thickness);
-        gPhaseR += speedR;
+        phaseR += speedR;
         for (int32_t i = 0; i <= 20; ++i) {
             const int32_t x = 40 * i;
-            const float wave = SinDeg(gPhaseR + float(i));
-            const float base = SinDeg(gPhaseR);
+            const float wave = SinDeg(phaseR + float(i));
+            const float base = SinDeg(phaseR);
             DrawColouredLine(x, yTop, x + 40, yTop, wave, base, 0, 1, thickness);
             DrawColouredLine(x, yBottom, x + 40, yBottom, 1 - wave, 1 - base, 0, 1, thickness);
         }
-        if (borders != 0) {
+        if (block.borders != 0) {
             BorderLine(SaturatingSub(yTop, half), borderR, borderG, borderB);
             BorderLine(SaturatingAdd(yTop, half), borderR, borderG, borderB);
             BorderLine(SaturatingSub(yBottom, half), borderR, borderG, borderB);
@@ -66,40 +69,35 @@ void DrawCopper(int32_t mode, float thickness, float speedR, float speedG, float
             bars[1] = RoundEven(599 - thickness);
             count = 2;
         } else {
-            bars[0] = y1;
-            bars[1] = y2;
-            bars[2] = y3;
-            bars[3] = y4;
+            bars[0] = block.y1;
+            bars[1] = block.y2;
+            bars[2] = block.y3;
+            bars[3] = block.y4;
             count = mode - 2;
         }
-        gPhaseR += speedR;
-        gPhaseG += speedG;
-        gPhaseB += speedB;
+        phaseR += speedR;
+        phaseG += speedG;
+        phaseB += speedB;
         float red = 0, green = 0, blue = 0;
         for (int32_t i = 0; i <= 40; ++i) {
             const int32_t x = 20 * i;
-            if (speedR > 0) red = SinDeg(gPhaseR + float(i));
-            if (speedG > 0) green = SinDeg(gPhaseG + float(i));
-            if (speedB > 0) blue = SinDeg(gPhaseB + float(i));
+            if (speedR > 0) red = SinDeg(phaseR + float(i));
+            if (speedG > 0) green = SinDeg(phaseG + float(i));
+            if (speedB > 0) blue = SinDeg(phaseB + float(i));
             if (red < 0) red = 0;
             if (green < 0) green = 0;
             if (blue < 0) blue = 0;
             for (int32_t k = 0; k < count; ++k) DrawColouredLine(x, bars[k], x + 20, bars[k], red, green, blue, 1, thickness);
         }
-        if (borders != 0)
+        if (block.borders != 0)
             for (int32_t k = 0; k < count; ++k) {
                 BorderLine(SaturatingSub(bars[k], half), borderR, borderG, borderB);
                 BorderLine(SaturatingAdd(bars[k], half), borderR, borderG, borderB);
             }
     }
-    gfx::WrapDegrees(gPhaseR);
-    gfx::WrapDegrees(gPhaseG);
-    gfx::WrapDegrees(gPhaseB);
-}
-
-void DrawCopper(const cfg::CopperBlock& block) {
-    DrawCopper(block.mode, block.thickness, block.speedR, block.speedG, block.speedB, block.borders, block.y1, block.y2,
-               block.y3, block.y4, block.borderR, block.borderG, block.borderB);
+    gfx::WrapDegrees(phaseR);
+    gfx::WrapDegrees(phaseG);
+    gfx::WrapDegrees(phaseB);
 }
 
 }  // namespace fx

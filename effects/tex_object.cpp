@@ -10,7 +10,7 @@
 // the planes rely on it.
 #include <cmath>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "render/display.h"
 #include "render/gl.h"
 #include "render/primitives.h"
@@ -156,8 +156,9 @@ void ResetTexObject() { gTex = {}; }
 // Leaves texturing enabled with texture 0 bound, the alpha test off and the
 // blend function (GL_DST_ALPHA, GL_ZERO); blending stays on except after
 // modes 2-5, which turn it off. The model-view matrix is left as found.
-void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY, float distance) {
-    const float ox = offsetX, oy = offsetY, d = distance;
+void DrawTexObject(const cfg::TexObjectBlock& block, uint32_t texture) {
+    const int32_t mode = block.mode;
+    const float ox = block.offsetX, oy = block.offsetY, d = block.distance;
     float& t = gTex.angleT;
     float& u = gTex.angleU;
 
@@ -232,10 +233,6 @@ void DrawTexObject(int32_t mode, uint32_t texture, float offsetX, float offsetY,
     gfx::AlphaReset();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void DrawTexObject(const cfg::TexObjectBlock& block, uint32_t texture) {
-    DrawTexObject(block.mode, texture, block.offsetX, block.offsetY, block.distance);
 }
 
 }  // namespace fx

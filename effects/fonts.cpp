@@ -4,7 +4,7 @@
 // (code 32), read row by row from the top-left. The cell in row r, column c
 // has its top-left pixel at (c * cell, r * cell) and holds code
 // 32 + r * columns + c.
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 
 #include "platform/image.h"
 #include "render/resources.h"
@@ -48,6 +48,15 @@ void SliceFont(int32_t font, const uint8_t* image, uint32_t size, int32_t layout
             gfx::SetGlyphTexture(font, kFirstCode + glyph, texture);
             ++glyph;
         }
+}
+
+void SetupFonts(const cfg::FontBlock& block, std::span<const cfg::Slot, 3> sheets) {
+    const int32_t fonts[3][2] = {{block.on1, block.layout1}, {block.on2, block.layout2}, {block.on3, block.layout3}};
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t layout = fonts[k][1];
+        if (fonts[k][0] == 0 || layout < 1 || layout > 3) continue;
+        SliceFont(k, sheets[size_t(k)].data, sheets[size_t(k)].size, layout, 0, 1);
+    }
 }
 
 }  // namespace fx

@@ -4,7 +4,7 @@
 // lives until it leaves the box |x| <= 50, |y| <= 50, -150 <= z <= 0.
 #include <cmath>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/gl.h"
 #include "render/primitives.h"
 #include "render/resources.h"
@@ -13,21 +13,7 @@ namespace fx {
 
 namespace {
 
-// The text feed and the letters, written only by this file's procedures.
-struct ScrollerOneStore {
-    std::string text;                      // the padded scroll text
-    int32_t readPosition = 0;              // 1-based index into text
-    int32_t tick = 0;                      // frames since the last letter
-    plat::RecordList<LetterRecord> letterList;  // oldest first
-};
-ScrollerOneStore gStore;
-
-// Spawn counter n: letters made, 1 ... 360, then 0, 1, ... again.
-int32_t gSpawnCount = 0;
-// Wave phases P and Q, degrees, 0 at start; P grows by 1 and Q by 2 per
-// frame and each is set to 0 once it exceeds 360 (checked per letter).
-float gPhaseP = 0.0f;
-float gPhaseQ = 0.0f;
+ScrollerOneState gScroller;   // see ScrollerOneState; written by the procedures of this file
 
 constexpr int32_t kSpawnInterval = 20;   // a letter when the tick exceeds this: every 21 frames
 constexpr char kEndMarker = 'x';         // restarts the text
@@ -38,18 +24,17 @@ constexpr char kEndMarker = 'x';         // restarts the text
 // so memory stays bounded. Only mode 11 ever fills the list, and there the
 // oldest letters are stopped ones on the common spot.
 void DropOldestWhenFull() {
-    plat::RecordList<LetterRecord>& letters = gStore.letterList;
+    plat::RecordList<LetterRecord>& letters = gScroller.letters;
     if (letters.Count() < size_t(kMaxLetters)) return;
     letters.Reset();
     if (letters.Next()) letters.DeleteCurrent();
 }
 
-
 // The per-frame update of one letter by mode. Returns true when the mode-12
 // life has run out.
 bool UpdateLetter(LetterRecord& l, int32_t mode, float x0, float y0, float depth) {
     using gfx::SinDeg;
-    const float P = gPhaseP, Q = gPhaseQ;
+    const float P = gScroller.phaseP, Q = gScroller.phaseQ;
     switch (mode) {
     case 1:
         l.phaseB += 4; l.phaseA += 3;
@@ -146,43 +131,44 @@ bool OutOfBox(const LetterRecord& l) {
 
 }  // namespace
 
-plat::RecordList<LetterRecord>& LetterList() { return gStore.letterList; }
+ScrollerOneState& ScrollerOne() { return gScroller; }
 
 void ResetScrollerOne() {
-    gStore.text.clear();
-    gStore.readPosition = 0;
-    gStore.tick = 0;
-    gStore.letterList.Create();
-    gSpawnCount = 0;
-    gPhaseP = 0.0f;
-    gPhaseQ = 0.0f;
+    gScroller.text.clear();
+    gScroller.readPosition = 0;
+    gScroller.tick = 0;
+    gScroller.spawnCount = 0;
+    gScroller.phaseP = 0.0f;
+    gScroller.phaseQ = 0.0f;
+    gScroller.letters.Create();
 }
 
 std::string PadScrollOneText(const std::string& text) { return "    " + text + "        x  "; }
 
 void SetupScrollerOne(const std::string& text) {
-    ScrollerOneStore& store = gStore;
+    ScrollerOneState& store = gScroller;
     store.text = text;
     store.readPosition = 1;
     store.tick = 66;   // above the spawn interval: the first letter comes on the first frame
-    store.letterList.Create();
-    store.letterList.Reserve(size_t(kMaxLetters));   // appends during draws then never allocate
-    gSpawnCount = 0;
-    gPhaseP = 0.0f;
-    gPhaseQ = 0.0f;
+    store.letters.Create();
+    store.letters.Reserve(size_t(kMaxLetters));   // appends during draws then never allocate
+    store.spawnCount = 0;
+    store.phaseP = 0.0f;
+    store.phaseQ = 0.0f;
 }
 
-void SpawnLetter(int32_t mode, int32_t code) {
-    gSpawnCount += 1;
-    if (gSpawnCount > 360) gSpawnCount = 0;
+void SpawnLetter(const cfg::ScrollOneBlock& block, int32_t code) {
+    const int32_t mode = block.mode;
+    gScroller.spawnCount += 1;
+    if (gScroller.spawnCount > 360) gScroller.spawnCount = 0;
     if (mode < 1 || mode > 14) return;
 
     DropOldestWhenFull();
-    plat::RecordList<LetterRecord>& letters = gStore.letterList;
+    plat::RecordList<LetterRecord>& letters = gScroller.letters;
     letters.Reset();   // no current record: Append adds at the end
     LetterRecord* l = letters.Append();
     if (!l) return;
-    const float n = float(gSpawnCount);
+    const float n = float(gScroller.spawnCount);
     l->code = code;
     // Common values; the modes below change what differs.
     l->x = 30; l->y = 0; l->z = -20;
@@ -233,8 +219,9 @@ void SpawnLetter(int32_t mode, int32_t code) {
     }
 }
 
-void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font) {
-    ScrollerOneStore& store = gStore;
+void DrawScrollerOne(const cfg::ScrollOneBlock& block) {
+    const int32_t mode = block.mode;
+    ScrollerOneState& store = gScroller;
     gfx::PushMatrix();
     gfx::AlphaPreset();
     glEnable(GL_TEXTURE_2D);
@@ -249,14 +236,14 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
         const int32_t code =
             at >= 1 && size_t(at) <= store.text.size() ? int32_t(static_cast<unsigned char>(store.text[size_t(at) - 1])) : 0;
         if (code == kEndMarker) store.readPosition = 1;
-        else SpawnLetter(mode, code);
+        else SpawnLetter(block, code);
     }
 
-    gPhaseP += 1;
-    gPhaseQ += 2;
+    store.phaseP += 1;
+    store.phaseQ += 2;
 
     const uint32_t quad = gfx::Shared().unitQuadList;
-    plat::RecordList<LetterRecord>& letters = store.letterList;
+    plat::RecordList<LetterRecord>& letters = store.letters;
     letters.Reset();
     while (letters.Next()) {
         LetterRecord& l = *letters.Current();
@@ -269,16 +256,16 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
         glScalef(l.sx, l.sy, l.sx);
         glColor4f(l.red, l.green, l.blue, l.alpha);
         // No glyph (0): the quad is drawn untextured in the letter's colour.
-        gfx::BindTexture(gfx::GlyphTexture(font, l.code));
+        gfx::BindTexture(gfx::GlyphTexture(block.font, l.code));
         gfx::DrawSharedQuad(quad);
         gfx::PopMatrix();
 
-        const bool expired = UpdateLetter(l, mode, x0, y0, depth);
+        const bool expired = UpdateLetter(l, mode, block.x0, block.y0, block.depth);
         gfx::WrapDegrees(l.phaseA);
         gfx::WrapDegrees(l.phaseB);
         gfx::WrapDegrees(l.phaseC);
-        gfx::WrapDegrees(gPhaseP);
-        gfx::WrapDegrees(gPhaseQ);
+        gfx::WrapDegrees(store.phaseP);
+        gfx::WrapDegrees(store.phaseQ);
         if (OutOfBox(l) || expired) letters.DeleteCurrent();
     }
 
@@ -286,10 +273,6 @@ void DrawScrollerOne(int32_t mode, float x0, float y0, float depth, int32_t font
     glBindTexture(GL_TEXTURE_2D, 0);
     gfx::AlphaReset();
     gfx::PopMatrix();
-}
-
-void DrawScrollerOne(const cfg::ScrollOneBlock& block) {
-    DrawScrollerOne(block.mode, block.x0, block.y0, block.depth, block.font);
 }
 
 }  // namespace fx

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
 #include "tests/support/scene_support.h"
@@ -21,27 +21,30 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         EnsureSharedResources();
-        fx::LogoOne() = {};
+        fx::ResetLogoOne();
         gfx::Begin2D(800, 600);
         gfx::FogOff();
     }
-    void TearDown() override { fx::TileField().Create(); }
+    void TearDown() override { fx::LogoOne().tiles.Create(); }
 
     struct Tile {
         float x, y, speed;   // speed: the layer's factor, 0.5, 1 or 1.5
     };
     static void MakeField(const std::vector<Tile>& tiles) {
-        auto& field = fx::TileField();
+        auto& field = fx::LogoOne().tiles;
         field.Create();
         for (const Tile& t : tiles) *field.Append() = {t.x, t.y, t.speed, t.speed, 100.0f, 1};
     }
     static std::vector<fx::TileRecord> Field() {
         std::vector<fx::TileRecord> tiles;
-        auto& field = fx::TileField();
+        auto& field = fx::LogoOne().tiles;
         field.Reset();
         while (field.Next()) tiles.push_back(*field.Current());
         return tiles;
     }
+    // The logo opaque at (0, 0), 64 x 64, no blend preset (the tile modes
+    // read only the mode and the preset).
+    static cfg::LogoOneBlock Logo(int32_t mode) { return {.on = 1, .mode = mode, .w = 64, .h = 64, .alpha = 1}; }
     // A plain white picture.
     static uint32_t WhiteTexture() {
         const std::vector<uint8_t> file = WriteBmp24(4, 4, std::vector<uint32_t>(16, kWhite));
@@ -71,7 +74,8 @@ TEST_F(LogoOneTest, StateAfterEveryModeAndPreset) {
             gfx::Begin2D(800, 600);
             SetOddModelView();
             const GlState before = QueryState();
-            fx::DrawLogoOne(10, 20, 64, 64, mode, texture, 0.75f, blend);
+            fx::DrawLogoOne({.on = 1, .mode = mode, .x = 10, .y = 20, .w = 64, .h = 64, .alpha = 0.75f, .blend = blend},
+                            texture);
             const GlState after = QueryState();
             const bool sprite = (mode >= 1 && mode <= 9) || (mode >= 16 && mode <= 19);
             const int32_t preset = blend >= 1 && blend <= 3 ? blend : 0;
@@ -93,7 +97,7 @@ TEST_F(LogoOneTest, StateAfterEveryModeAndPreset) {
 // it hangs right below the logo.
 TEST_F(LogoOneTest, ModesOneAndSixteenShowThePictureUpright) {
     const uint32_t texture = QuadrantTexture(16, false);
-    fx::DrawLogoOne(100, 50, 128, 128, 1, texture, 1.0f, 0);
+    fx::DrawLogoOne({.on = 1, .mode = 1, .x = 100, .y = 50, .w = 128, .h = 128, .alpha = 1.0f}, texture);
     EXPECT_EQ(ReadQuarters(164, 114, 64), (Quarters{kRed, kGreen, kBlue, kWhite}));
     EXPECT_EQ(ReadScreenPixel(99, 60), kBlack);
     EXPECT_EQ(ReadScreenPixel(100, 50), kRed);
@@ -101,7 +105,8 @@ TEST_F(LogoOneTest, ModesOneAndSixteenShowThePictureUpright) {
     EXPECT_EQ(ReadScreenPixel(228, 177), kBlack);
 
     gfx::ClearScreen();
-    fx::DrawLogoOne(300, 128, 128, 128, 16, texture, 0.2f, 3);   // alpha and preset are not used
+    // Alpha and preset are not used.
+    fx::DrawLogoOne({.on = 1, .mode = 16, .x = 300, .y = 128, .w = 128, .h = 128, .alpha = 0.2f, .blend = 3}, texture);
     EXPECT_EQ(ReadQuarters(364, 192, 64), (Quarters{kRed, kGreen, kBlue, kWhite}));
     const Quarters mirror = ReadQuarters(364, 320, 64);
     auto half = [](uint32_t colour) {
@@ -133,7 +138,7 @@ TEST_F(LogoOneTest, TilesDrawnInListOrderAfterTheMove) {
     MakeField({{10, 20, 0.5f}, {300, 200, 1.5f}, {500, 100, 1.0f}, {320, 220, 0.5f}});
     const size_t perQuad = PolygonsPerQuad();
     gfx::Begin2D(800, 600);
-    const Drawn drawn = CaptureWindow([&] { fx::DrawLogoOne(0, 0, 0, 0, 10, texture, 1, 0); });
+    const Drawn drawn = CaptureWindow([&] { fx::DrawLogoOne(Logo(10), texture); });
     ASSERT_EQ(drawn.polygons.size(), 4 * perQuad);
     const float expectedLeft[4] = {11, 303, 502, 321};
     const float expectedTop[4] = {20, 200, 100, 220};
@@ -149,7 +154,7 @@ TEST_F(LogoOneTest, TilesDrawnInListOrderAfterTheMove) {
         }
 
     gfx::ClearScreen();
-    fx::DrawLogoOne(0, 0, 0, 0, 11, texture, 1, 0);   // back to where the capture found them
+    fx::DrawLogoOne(Logo(11), texture);   // back to where the capture found them
     const std::vector<fx::TileRecord> field = Field();
     EXPECT_EQ(field[0].x, 10.0f);
     auto grey = [](uint32_t pixel) {
@@ -173,7 +178,7 @@ TEST_F(LogoOneTest, EveryTileModeDrawsEveryTile) {
     for (int32_t mode = 10; mode <= 15; ++mode) {
         MakeField(grid);
         SeeEverything();
-        const Drawn drawn = CaptureWindow([&] { fx::DrawLogoOne(0, 0, 64, 64, mode, 0, 1, 0); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawLogoOne(Logo(mode), 0); });
         EXPECT_EQ(drawn.polygons.size(), 63 * perQuad) << "mode " << mode;
     }
 }
@@ -198,7 +203,7 @@ TEST_F(LogoOneTest, TileWrapComesBeforeTheMove) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " from " << c.tile.x << "," << c.tile.y);
         MakeField({c.tile});
-        fx::DrawLogoOne(0, 0, 64, 64, c.mode, 0, 1, 0);
+        fx::DrawLogoOne(Logo(c.mode), 0);
         const fx::TileRecord tile = Field().at(0);
         EXPECT_EQ(tile.x, c.endX);
         EXPECT_EQ(tile.y, c.endY);
@@ -219,7 +224,7 @@ TEST_F(LogoOneTest, ModeFourteenDriftChangesEvery201Frames) {
     plat::SeedRandom(11);
     float x = 300, y = 300;
     for (int frame = 1; frame <= 3 * 201 + 5; ++frame) {
-        fx::DrawLogoOne(0, 0, 64, 64, 14, 0, 1, 0);
+        fx::DrawLogoOne(Logo(14), 0);
         const int change = frame / 201;   // changes made so far
         const float u = change ? drifts[size_t(change - 1)].first : 0.0f;
         const float v = change ? drifts[size_t(change - 1)].second : 0.0f;
@@ -252,7 +257,7 @@ TEST_F(LogoOneTest, ModeFifteenWandersWithTwoDrawsPerFrame) {
     plat::SeedRandom(4);
     fx::LogoOne().angleP = 359;
     fx::LogoOne().angleQ = 355;
-    for (int frame = 0; frame < 300; ++frame) fx::DrawLogoOne(0, 0, 64, 64, 15, 0, 1, 0);
+    for (int frame = 0; frame < 300; ++frame) fx::DrawLogoOne(Logo(15), 0);
     EXPECT_EQ(fx::LogoOne().angleP, p);
     EXPECT_EQ(fx::LogoOne().angleQ, q);
     EXPECT_LT(p, 100.0f);   // both went round
@@ -262,8 +267,8 @@ TEST_F(LogoOneTest, ModeFifteenWandersWithTwoDrawsPerFrame) {
 // Modes 17-19 bounce: P counts 1 ... 360, then 0, 1, ...
 TEST_F(LogoOneTest, BounceCounter) {
     for (int32_t mode : {17, 18, 19}) {
-        fx::LogoOne() = {};
-        for (int frame = 1; frame <= 362; ++frame) fx::DrawLogoOne(0, 0, 64, 64, mode, 0, 1, 0);
+        fx::ResetLogoOne();
+        for (int frame = 1; frame <= 362; ++frame) fx::DrawLogoOne(Logo(mode), 0);
         EXPECT_EQ(fx::LogoOne().angleP, 1.0f) << "mode " << mode;   // ... 360, 0, 1
     }
 }
@@ -278,9 +283,9 @@ TEST_F(LogoOneTest, TileFieldGrid) {
         fx::ResetLogoOne();   // also replaces the previous field
         std::set<std::tuple<int, int, int>> places;
         std::tuple<int, int, int> previous{0, -1, -1};
-        fx::TileField().Reset();
-        while (fx::TileField().Next()) {
-            const fx::TileRecord& tile = *fx::TileField().Current();
+        fx::LogoOne().tiles.Reset();
+        while (fx::LogoOne().tiles.Next()) {
+            const fx::TileRecord& tile = *fx::LogoOne().tiles.Current();
             const int layer = int(tile.sx * 2);
             ASSERT_EQ(tile.sx, tile.sy);
             ASSERT_EQ(float(layer) / 2.0f, tile.sx);
@@ -296,8 +301,8 @@ TEST_F(LogoOneTest, TileFieldGrid) {
             previous = place;
             places.insert(place);
         }
-        total += int(fx::TileField().Count());
-        EXPECT_EQ(places.size(), fx::TileField().Count());
+        total += int(fx::LogoOne().tiles.Count());
+        EXPECT_EQ(places.size(), fx::LogoOne().tiles.Count());
     }
     // 189 places, each taken with probability 3/11: about 51.5 tiles a run.
     EXPECT_GT(total, 46 * runs);

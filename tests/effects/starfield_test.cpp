@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
 #include "tests/support/scene_support.h"
@@ -47,9 +47,10 @@ TEST_F(StarfieldTest, PointsDrawnPerModeAndCount) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " count " << c.count);
         fx::Starfield() = {};
-        fx::SetupStarfield(c.mode, c.count);
+        fx::SetupStarfield({.on = 1, .mode = c.mode, .count = c.count});
         SeeEverything();
-        const Drawn drawn = CaptureWindow([&] { fx::DrawStarfield(c.mode, 1.0f, 1.0f); });
+        const Drawn drawn =
+            CaptureWindow([&] { fx::DrawStarfield({.on = 1, .mode = c.mode, .speed = 1.0f, .pointSize = 1.0f}); });
         EXPECT_EQ(drawn.points.size(), c.points);
         EXPECT_TRUE(drawn.polygons.empty());
     }
@@ -60,14 +61,14 @@ TEST_F(StarfieldTest, PointsDrawnPerModeAndCount) {
 TEST_F(StarfieldTest, StateAfterEveryMode) {
     for (int32_t mode = -1; mode <= 25; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        fx::SetupStarfield(mode, 20);
+        fx::SetupStarfield({.on = 1, .mode = mode, .count = 20});
         gfx::BlendAdd();
         glEnable(GL_ALPHA_TEST);
         glDisable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         SetOddModelView();
         const GlState before = QueryState();
-        fx::DrawStarfield(mode, 2.0f, 3.0f);
+        fx::DrawStarfield({.on = 1, .mode = mode, .speed = 2.0f, .pointSize = 3.0f});
         const GlState after = QueryState();
         EXPECT_EQ(after.modelView, before.modelView);
         EXPECT_EQ(after.pointSize, 3.0f);
@@ -95,7 +96,7 @@ TEST_F(StarfieldTest, SetUpShapesDrawInStarOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         plat::SeedRandom(99);
-        fx::SetupStarfield(c.mode, 3);
+        fx::SetupStarfield({.on = 1, .mode = c.mode, .count = 3});
         plat::SeedRandom(99);
         const fx::StarfieldState& s = fx::Starfield();
         for (size_t i = 0; i < 4; ++i) {
@@ -105,7 +106,7 @@ TEST_F(StarfieldTest, SetUpShapesDrawInStarOrder) {
         }
     }
     for (int32_t mode : {0, 18, 23, 30}) {
-        fx::SetupStarfield(mode, 2);
+        fx::SetupStarfield({.on = 1, .mode = mode, .count = 2});
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(fx::Starfield().x[i] + fx::Starfield().y[i] + fx::Starfield().z[i], 0.0f) << "mode " << mode;
     }
@@ -130,7 +131,7 @@ TEST_F(StarfieldTest, StraightFlightWrapsOntoTheOppositeFace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " speed " << c.speed << " from " << c.start);
         PlaceOneStar(c.axis == X ? c.start : 1.0f, c.axis == Y ? c.start : 2.0f, c.axis == Z ? c.start : 3.0f);
-        fx::DrawStarfield(c.mode, c.speed, 1.0f);
+        fx::DrawStarfield({.on = 1, .mode = c.mode, .speed = c.speed, .pointSize = 1.0f});
         const fx::StarfieldState& s = fx::Starfield();
         EXPECT_EQ(c.axis == X ? s.x[0] : c.axis == Y ? s.y[0] : s.z[0], c.end);
         // The other coordinates are untouched.
@@ -150,8 +151,9 @@ TEST_F(StarfieldTest, StraightFlightWrapsOntoTheOppositeFace) {
 TEST_F(StarfieldTest, StarsStayInTheCube) {
     for (int32_t mode = 1; mode <= 17; ++mode) {
         fx::Starfield() = {};
-        fx::SetupStarfield(mode, 60);
-        for (int frame = 0; frame < 400; ++frame) fx::DrawStarfield(mode, frame % 2 ? 37.5f : -3.3f, 1.0f);
+        fx::SetupStarfield({.on = 1, .mode = mode, .count = 60});
+        for (int frame = 0; frame < 400; ++frame)
+            fx::DrawStarfield({.on = 1, .mode = mode, .speed = frame % 2 ? 37.5f : -3.3f, .pointSize = 1.0f});
         const fx::StarfieldState& s = fx::Starfield();
         for (size_t i = 0; i < s.x.size(); ++i) {
             ASSERT_TRUE(std::fabs(s.x[i]) <= 75 && std::fabs(s.y[i]) <= 75 && std::fabs(s.z[i]) <= 75)
@@ -182,7 +184,7 @@ TEST_F(StarfieldTest, TunnelReentryAndTheRingAngle) {
         fx::Starfield() = {};
         PlaceOneStar(90.0f, -80.0f, c.z);   // x and y wrap before the re-entry test
         fx::Starfield().angleB = c.angleB;
-        fx::DrawStarfield(c.mode, c.speed, 1.0f);
+        fx::DrawStarfield({.on = 1, .mode = c.mode, .speed = c.speed, .pointSize = 1.0f});
         const fx::StarfieldState& s = fx::Starfield();
         EXPECT_FLOAT_EQ(s.z[0], c.endZ);
         EXPECT_GE(s.angleB, c.lowB);
@@ -213,7 +215,7 @@ TEST_F(StarfieldTest, EveryReentryTakesAFreshStep) {
     const float first = float(plat::Random(100));
     const float second = first + float(plat::Random(100));
     plat::SeedRandom(3);
-    fx::DrawStarfield(13, 100.0f, 1.0f);
+    fx::DrawStarfield({.on = 1, .mode = 13, .speed = 100.0f, .pointSize = 1.0f});
     EXPECT_EQ(s.angleB, second);
     EXPECT_FLOAT_EQ(s.x[0], 15.0f * gfx::SinDeg(first));
     EXPECT_FLOAT_EQ(s.x[1], 15.0f * gfx::SinDeg(second));
@@ -221,10 +223,10 @@ TEST_F(StarfieldTest, EveryReentryTakesAFreshStep) {
 
 // The dot grid's phase: 570 increments of 0.01 per frame, reset to 0 past 360.
 TEST_F(StarfieldTest, DotGridPhase) {
-    fx::DrawStarfield(18, 0.0f, 1.0f);
+    fx::DrawStarfield({.on = 1, .mode = 18, .speed = 0.0f, .pointSize = 1.0f});
     EXPECT_NEAR(fx::Starfield().angleB, 5.7f, 1e-3f);
     fx::Starfield().angleB = 359.995f;
-    fx::DrawStarfield(18, 0.0f, 1.0f);
+    fx::DrawStarfield({.on = 1, .mode = 18, .speed = 0.0f, .pointSize = 1.0f});
     EXPECT_LT(fx::Starfield().angleB, 6.0f);
 }
 

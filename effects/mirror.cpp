@@ -10,7 +10,7 @@
 // The copies pass through whatever fragment operations are on.
 #include <cmath>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/primitives.h"
 
 namespace fx {
@@ -19,9 +19,7 @@ using gfx::FillRect;
 
 namespace {
 
-// Ripple phases, degrees, 0 at start, wrapped only at the start of a call.
-float gRippleM1 = 0.0f;   // +4 per frame (mode 2)
-float gRippleM2 = 0.0f;   // +0.05 per copied strip (modes 4, 6)
+MirrorState gMirror{};   // see MirrorState; written by DrawMirror
 
 // Raster position (x, y) in 2D coordinates, then a copy of the window
 // rectangle (sx, sy, w, h) to it.
@@ -58,21 +56,24 @@ void TintBoth() {
 
 }  // namespace
 
-void ResetMirror() { gRippleM1 = gRippleM2 = 0.0f; }
+MirrorState& Mirror() { return gMirror; }
+void ResetMirror() { gMirror = {}; }
 
-void DrawMirror(int32_t mode) {
+void DrawMirror(const cfg::MirrorBlock& block) {
     using gfx::CosDeg;
     using gfx::SinDeg;
-    switch (mode) {
+    float& rippleM1 = gMirror.rippleM1;
+    float& rippleM2 = gMirror.rippleM2;
+    switch (block.mode) {
     case 1:   // rows 498 ... 399 onto 500 ... 599: a plain mirror about row 499
         MirrorBottom();
         TintBottom();
         break;
     case 2:   // mode 1 with each row shifted 1 to 3 pixels on a travelling cosine
-        gfx::WrapDegrees(gRippleM1);
-        gRippleM1 += 4;
+        gfx::WrapDegrees(rippleM1);
+        rippleM1 += 4;
         for (int32_t i = 1; i <= 100; ++i)
-            Copy(double(CosDeg(float(10 * i) + gRippleM1) + 2), 500 + i, 2, 100 + i, 796, 1);
+            Copy(double(CosDeg(float(10 * i) + rippleM1) + 2), 500 + i, 2, 100 + i, 796, 1);
         TintBottom();
         break;
     case 3:   // every fourth row of 495 ... 99, reversed: squashed four times
@@ -80,10 +81,10 @@ void DrawMirror(int32_t mode) {
         TintBottom();
         break;
     case 4:   // squashed four times in 3-row strips lowered 0 to 2 pixels on a wave
-        gfx::WrapDegrees(gRippleM2);
+        gfx::WrapDegrees(rippleM2);
         for (int32_t i = 0; i <= 100; ++i) {
-            gRippleM2 += 0.05f;
-            Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(gRippleM2 * float(i)))), 0, 100 + 4 * i, 800, 3);
+            rippleM2 += 0.05f;
+            Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(rippleM2 * float(i)))), 0, 100 + 4 * i, 800, 3);
         }
         TintBottom();
         break;
@@ -93,10 +94,10 @@ void DrawMirror(int32_t mode) {
         TintBoth();
         break;
     case 6:   // squashed twice at the bottom with the wave of mode 4, and at the top without
-        gfx::WrapDegrees(gRippleM2);
+        gfx::WrapDegrees(rippleM2);
         for (int32_t i = 1; i <= 100; ++i) {
-            gRippleM2 += 0.05f;
-            Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(gRippleM2 * float(i)))), 0, 100 + 2 * i, 800, 3);
+            rippleM2 += 0.05f;
+            Copy(0, double(float(500 + i) + std::fabs(2 * SinDeg(rippleM2 * float(i)))), 0, 100 + 2 * i, 800, 3);
         }
         for (int32_t i = 1; i <= 100; ++i) Copy(0, 102 - i, 0, 500 - 2 * i, 800, 3);
         TintBoth();

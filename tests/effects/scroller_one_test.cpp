@@ -1,10 +1,10 @@
 // Scroller 1: the text feed, the letters' lives and the bound of the list.
-// Letters are read from the shared letter list; what is drawn is counted in
+// Letters are read from the scroller's state; what is drawn is counted in
 // feedback mode.
 #include <string>
 #include <vector>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/primitives.h"
 #include "tests/support/overlay_support.h"
 
@@ -24,7 +24,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    static plat::RecordList<fx::LetterRecord>& Letters() { return fx::LetterList(); }
+    static plat::RecordList<fx::LetterRecord>& Letters() { return fx::ScrollerOne().letters; }
     static std::vector<fx::LetterRecord> Snapshot() {
         std::vector<fx::LetterRecord> out;
         Letters().Reset();
@@ -32,9 +32,11 @@ protected:
         return out;
     }
     // One frame in the 3D pass; returns the number of quads sent.
-    static size_t Frame(int32_t mode, float x0 = 0, float y0 = 0, float depth = 30) {
-        return Quads(Capture([&] { fx::DrawScrollerOne(mode, x0, y0, depth, 0); })).size();
+    static size_t Frame(const cfg::ScrollOneBlock& block) {
+        return Quads(Capture([&] { fx::DrawScrollerOne(block); })).size();
     }
+    // The block of `mode` with the line of letters 30 units ahead.
+    static cfg::ScrollOneBlock Mode(int32_t mode) { return {.on = 1, .mode = mode, .depth = 30}; }
 };
 
 // The position is advanced before it is read, so "-" is never shown; the
@@ -44,7 +46,7 @@ TEST_F(ScrollerOneTest, TextFeedMakesALetterEvery21Frames) {
     std::vector<std::pair<int, char>> made;
     size_t before = 0;
     for (int frame = 1; frame <= 110; ++frame) {
-        const size_t drawn = Frame(1);
+        const size_t drawn = Frame(Mode(1));
         const std::vector<fx::LetterRecord> letters = Snapshot();
         EXPECT_EQ(drawn, letters.size()) << "frame " << frame;   // a new letter is drawn at once
         if (letters.size() > before) made.emplace_back(frame, char(letters.back().code));
@@ -59,11 +61,12 @@ TEST_F(ScrollerOneTest, TextFeedMakesALetterEvery21Frames) {
 // outside the table) are drawn all the same.
 TEST_F(ScrollerOneTest, EveryLetterIsOneQuadGlyphOrNot) {
     fx::SetupScrollerOne("-");
-    for (int32_t code : {65, 32, 0, 200, 255}) fx::SpawnLetter(5, code);
+    for (int32_t code : {65, 32, 0, 200, 255}) fx::SpawnLetter({.on = 1, .mode = 5}, code);
     ASSERT_EQ(Letters().Count(), 5u);
     // The first draw also reads the text: past its end, a letter of code 0.
     for (int32_t font : {0, 20, 21, -3})
-        EXPECT_EQ(Quads(Capture([&] { fx::DrawScrollerOne(5, 0, 0, 30, font); })).size(), 6u) << font;
+        EXPECT_EQ(Quads(Capture([&] { fx::DrawScrollerOne({.on = 1, .mode = 5, .depth = 30, .font = font}); })).size(), 6u)
+            << font;
 }
 
 // x and y are set to x0 and y0 in mode 12; a letter exactly on a bound stays.
@@ -76,19 +79,20 @@ TEST_F(ScrollerOneTest, BoxBoundsAreStrict) {
                           {0, 50, true},    {0, 50.01f, false},  {0, -50, true},   {0, -50.01f, false}};
     for (const Case& c : cases) {
         fx::SetupScrollerOne("-A");
-        Frame(12, c.x0, c.y0);
+        Frame({.on = 1, .mode = 12, .x0 = c.x0, .y0 = c.y0, .depth = 30});
         EXPECT_EQ(Letters().Count(), c.kept ? 1u : 0u) << c.x0 << ", " << c.y0;
     }
     // z: in mode 1 with depth 150, z = sin B - 150 with B = 4, 8, ...; at
     // B = 180 sin B is 2.4e-8 and z rounds to exactly -150 (kept), at B = 184
     // the letter falls below.
+    const cfg::ScrollOneBlock deep = {.on = 1, .mode = 1, .depth = 150};
     fx::SetupScrollerOne("-Ax");
-    for (int frame = 1; frame <= 45; ++frame) Frame(1, 0, 0, 150);
+    for (int frame = 1; frame <= 45; ++frame) Frame(deep);
     ASSERT_EQ(Letters().Count(), 2u);   // frames 1 and 43
     Letters().Reset();
     Letters().Next();
     EXPECT_EQ(Letters().Current()->z, -150.0f);
-    Frame(1, 0, 0, 150);
+    Frame(deep);
     EXPECT_EQ(Letters().Count(), 1u);
 }
 
@@ -100,7 +104,7 @@ TEST_F(ScrollerOneTest, ModeTwelveLettersLeaveByDepthOrLife) {
     std::vector<int> firstLetterKept;
     std::vector<size_t> drawn;
     for (int frame = 1; frame <= 151; ++frame) {
-        drawn.push_back(Frame(12));
+        drawn.push_back(Frame(Mode(12)));
         Letters().Reset();
         if (Letters().Next() && Letters().Current()->life == 1000 - frame) firstLetterKept.push_back(frame);
     }
@@ -110,13 +114,13 @@ TEST_F(ScrollerOneTest, ModeTwelveLettersLeaveByDepthOrLife) {
     EXPECT_EQ(drawn[150], 3u);
 
     fx::SetupScrollerOne("-A");
-    Frame(12);
+    Frame(Mode(12));
     Letters().Reset();
     Letters().Next();
     Letters().Current()->life = 2;
-    Frame(12);
+    Frame(Mode(12));
     EXPECT_EQ(Letters().Count(), 1u);
-    Frame(12);
+    Frame(Mode(12));
     EXPECT_EQ(Letters().Count(), 0u);
 }
 
@@ -124,18 +128,18 @@ TEST_F(ScrollerOneTest, ModeTwelveLettersLeaveByDepthOrLife) {
 // removes it: the list keeps the newest kMaxLetters letters.
 TEST_F(ScrollerOneTest, ModeElevenKeepsABoundedList) {
     fx::SetupScrollerOne("-A");
-    for (int frame = 1; frame <= 150; ++frame) Frame(11);
+    for (int frame = 1; frame <= 150; ++frame) Frame(Mode(11));
     Letters().Reset();
     Letters().Next();
     EXPECT_EQ(Letters().Current()->z, -40.0f);
     EXPECT_EQ(Letters().Current()->x, 0.0f);
 
-    for (int32_t i = 0; i < 3 * fx::kMaxLetters; ++i) fx::SpawnLetter(11, 33 + i % 80);
+    for (int32_t i = 0; i < 3 * fx::kMaxLetters; ++i) fx::SpawnLetter({.on = 1, .mode = 11}, 33 + i % 80);
     EXPECT_EQ(Letters().Count(), size_t(fx::kMaxLetters));
     const std::vector<fx::LetterRecord> letters = Snapshot();
     EXPECT_EQ(letters.back().code, 33 + (3 * fx::kMaxLetters - 1) % 80);
     EXPECT_EQ(letters.front().code, 33 + (2 * fx::kMaxLetters) % 80);
-    EXPECT_EQ(Frame(11), size_t(fx::kMaxLetters));
+    EXPECT_EQ(Frame(Mode(11)), size_t(fx::kMaxLetters));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
 #include "tests/support/scene_support.h"
@@ -20,11 +20,10 @@ protected:
         GlTest::SetUp();
         EnsureSharedResources();
         plat::SeedRandom(5);
-        fx::BobList().Create();
-        fx::Bobs() = {};
+        fx::ResetBobs();
         Begin3DPass();
     }
-    void TearDown() override { fx::BobList().Create(); }
+    void TearDown() override { fx::ResetBobs(); }
 
     static void Begin3DPass() {
         gfx::Begin3D(800.0f, 600.0f, 150.0f, 50.0f);
@@ -34,15 +33,15 @@ protected:
 
     // The list holds one bob in the box [-70, 70]^3.
     static fx::BobRecord& OneBob(float x, float y, float z, float vx, float vy, float vz, uint32_t texture = 0) {
-        fx::BobList().Create();
-        fx::BobRecord& bob = *fx::BobList().Append();
+        fx::Bobs().swarm.Create();
+        fx::BobRecord& bob = *fx::Bobs().swarm.Append();
         bob = {x, y, z, vx, vy, vz, texture, -70, -70, -70, 70, 70, 70, 0, 0, 0};
         return bob;
     }
 
     static std::vector<fx::BobRecord> Records() {
         std::vector<fx::BobRecord> records;
-        auto& list = fx::BobList();
+        auto& list = fx::Bobs().swarm;
         list.Reset();
         while (list.Next()) records.push_back(*list.Current());
         return records;
@@ -56,13 +55,13 @@ TEST_F(BobsTest, EveryVariantDrawsTheWholeSwarm) {
     ASSERT_GT(perQuad, 0u);
     for (int32_t mode = -1; mode <= 18; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        fx::BobList().Create();
-        fx::SetupBobs(mode, 0);
-        EXPECT_EQ(fx::BobList().Count(), 251u);
+        fx::Bobs().swarm.Create();
+        fx::SetupBobs({.on = 1, .mode = mode}, 0);
+        EXPECT_EQ(fx::Bobs().swarm.Count(), 251u);
         const size_t expected = mode >= 1 && mode <= 17 ? 251 : 0;
         for (int frame = 0; frame < 3; ++frame) {
             SeeEverything();
-            const Drawn drawn = CaptureWindow([&] { fx::DrawBobs(mode); });
+            const Drawn drawn = CaptureWindow([&] { fx::DrawBobs({.on = 1, .mode = mode}); });
             EXPECT_EQ(drawn.polygons.size(), expected * perQuad) << "frame " << frame;
         }
     }
@@ -74,8 +73,8 @@ TEST_F(BobsTest, StateAfterEveryMode) {
     const uint32_t texture = QuadrantTexture(8, false);
     for (int32_t mode = -1; mode <= 18; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        fx::BobList().Create();
-        fx::SetupBobs(mode, texture);
+        fx::Bobs().swarm.Create();
+        fx::SetupBobs({.on = 1, .mode = mode}, texture);
         gfx::BlendAddAlpha();
         glEnable(GL_ALPHA_TEST);
         glEnable(GL_TEXTURE_2D);
@@ -83,7 +82,7 @@ TEST_F(BobsTest, StateAfterEveryMode) {
         glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
         SetOddModelView();
         const GlState before = QueryState();
-        fx::DrawBobs(mode);
+        fx::DrawBobs({.on = 1, .mode = mode});
         const GlState after = QueryState();
         const bool draws = mode >= 1 && mode <= 17;
         EXPECT_EQ(after.modelView, before.modelView);
@@ -115,7 +114,7 @@ TEST_F(BobsTest, ABobShowsThePictureAQuarterTurnAnticlockwise) {
         OneBob(0, 0, 100, 0, 0, 0, texture);   // centred, 19 units in front of the eye
         gfx::ClearScreen();
         Begin3DPass();
-        fx::DrawBobs(mode);
+        fx::DrawBobs({.on = 1, .mode = mode});
         EXPECT_EQ(ReadQuarters(400, 300, 30), expected);
     }
 }
@@ -128,7 +127,7 @@ TEST_F(BobsTest, DrawnBeforeTheMove) {
     glOrtho(-100, 100, -75, 75, -1000, 1000);   // 4 pixels per unit, x = 0 at pixel 400
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    const Drawn drawn = CaptureWindow([] { fx::DrawBobs(1); });
+    const Drawn drawn = CaptureWindow([] { fx::DrawBobs({.on = 1, .mode = 1}); });
     ASSERT_FALSE(drawn.polygons.empty());
     for (const auto& polygon : drawn.polygons)
         for (const Drawn::Vertex& v : polygon) EXPECT_NEAR(v.x, 400.0f, 4.01f);
@@ -157,7 +156,7 @@ TEST_F(BobsTest, WrapKeepsABobOnAFace) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.z << " + " << c.vx << "," << c.vy << ","
                                         << c.vz);
         const fx::BobRecord& bob = OneBob(c.x, c.y, c.z, c.vx, c.vy, c.vz);
-        fx::DrawBobs(1);
+        fx::DrawBobs({.on = 1, .mode = 1});
         EXPECT_EQ(bob.x, c.endX);
         EXPECT_EQ(bob.y, c.endY);
         EXPECT_EQ(bob.z, c.endZ);
@@ -180,10 +179,10 @@ TEST_F(BobsTest, EachModeMovesTheSwarmByItsVelocity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        fx::BobList().Create();
-        fx::SetupBobs(c.mode, 0);
+        fx::Bobs().swarm.Create();
+        fx::SetupBobs({.on = 1, .mode = c.mode}, 0);
         const std::vector<fx::BobRecord> before = Records();
-        fx::DrawBobs(c.mode);
+        fx::DrawBobs({.on = 1, .mode = c.mode});
         const std::vector<fx::BobRecord> after = Records();
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < after.size(); ++i) {
@@ -204,9 +203,9 @@ TEST_F(BobsTest, EachModeMovesTheSwarmByItsVelocity) {
 TEST_F(BobsTest, SetUpArrangements) {
     for (int32_t mode : {1, 8, 13, 15}) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        fx::BobList().Create();
+        fx::Bobs().swarm.Create();
         plat::SeedRandom(21);
-        fx::SetupBobs(mode, 77);
+        fx::SetupBobs({.on = 1, .mode = mode}, 77);
         const std::vector<fx::BobRecord> bobs = Records();
         ASSERT_EQ(bobs.size(), 251u);
         plat::SeedRandom(21);

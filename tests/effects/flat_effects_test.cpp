@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "tests/support/overlay_support.h"
 
 namespace {
@@ -29,7 +29,9 @@ TEST_F(FlatEffectsTest, BackgroundModesSendTheirSpritesPointsAndCopies) {
         {11, 1, 201 * 101, 0},        {12, 1, 0, 10}, {0, 0, 0, 0},          {13, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        const Sent sent = CaptureWide([&] { fx::DrawBackground(7, -3, 64, 64, c.mode, texture); });
+        // The spare fields are read by no mode.
+        const cfg::BackBlock block = {.on = 1, .mode = c.mode, .spare1 = 7, .spare2 = -3, .spare3 = 64, .spare4 = 64};
+        const Sent sent = CaptureWide([&] { fx::DrawBackground(block, texture); });
         EXPECT_EQ(Quads(sent).size(), c.quads) << "mode " << c.mode;
         EXPECT_EQ(sent.points.size(), c.points) << "mode " << c.mode;
         EXPECT_EQ(sent.copies.size(), c.copies) << "mode " << c.mode;
@@ -40,7 +42,7 @@ TEST_F(FlatEffectsTest, BackgroundModesSendTheirSpritesPointsAndCopies) {
 // x = 800 and the row at y = 600 off screen.
 TEST_F(FlatEffectsTest, BackgroundTilesCoverTheGrid) {
     const uint32_t texture = Texture(4, 4, [](int32_t, int32_t) { return Rgb(90, 90, 90); });
-    const Sent sent = CaptureWide([&] { fx::DrawBackground(0, 0, 0, 0, 2, texture); });
+    const Sent sent = CaptureWide([&] { fx::DrawBackground({.on = 1, .mode = 2}, texture); });
     std::set<std::pair<int, int>> corners;
     for (const auto& quad : Quads(sent)) corners.insert({int(std::lround(MinX(quad))), int(std::lround(MinY(quad)))});
     std::set<std::pair<int, int>> expected;
@@ -53,10 +55,10 @@ TEST_F(FlatEffectsTest, BackgroundTilesCoverTheGrid) {
 // and leaves the rest of the picture as mode 1 draws it.
 TEST_F(FlatEffectsTest, BackgroundRowCopyRepeatsRows200To299AtTheBottom) {
     const uint32_t texture = Texture(8, 64, [](int32_t, int32_t y) { return Rgb(uint32_t(20 + 3 * y), 60, uint32_t(230 - 3 * y)); });
-    fx::DrawBackground(0, 0, 0, 0, 1, texture);
+    fx::DrawBackground({.on = 1, .mode = 1}, texture);
     const std::vector<uint32_t> plain = ReadScreen(0, 0, 800, 600);
     gfx::ClearScreen();
-    fx::DrawBackground(0, 0, 0, 0, 12, texture);
+    fx::DrawBackground({.on = 1, .mode = 12}, texture);
     const std::vector<uint32_t> copied = ReadScreen(0, 0, 800, 600);
     auto row = [](const std::vector<uint32_t>& screen, int y) {
         return std::vector<uint32_t>(screen.begin() + 800 * y, screen.begin() + 800 * (y + 1));
@@ -90,7 +92,7 @@ TEST_F(FlatEffectsTest, LogoThreeBlendWays) {
     for (const Case& c : cases) {
         gfx::ClearScreen();
         gfx::FillRect(0, 0, 800, 600, 100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
-        fx::DrawLogoThree(100, 100, 50, 50, c.blend, 0, logo, c.alpha);
+        fx::DrawLogoThree({.on = 1, .blend = c.blend, .x = 100, .y = 100, .w = 50, .h = 50, .alpha = c.alpha}, logo);
         gfx::BlendOff();
         const uint32_t seen = ReadScreenPixel(125, 125);
         EXPECT_NEAR(Red(seen), c.red, 2) << "blend " << c.blend;
@@ -114,13 +116,16 @@ TEST_F(FlatEffectsTest, MaskModesSendBoxesFramesAndLines) {
         {0, 10, 20, 300, 200, 0, 0}, {5, 10, 20, 300, 200, 0, 0},
     };
     for (const Case& c : cases) {
-        const Sent sent = CaptureWide([&] { fx::DrawMask(c.mode, c.x, c.y, c.w, c.h, 1, 1, 1, 1, 0); });
+        const cfg::MaskBlock mask = {.on = 1, .mode = c.mode, .x = c.x, .y = c.y, .w = c.w, .h = c.h,
+                                     .red = 1, .green = 1, .blue = 1, .alpha = 1};
+        const Sent sent = CaptureWide([&] { fx::DrawMask(mask); });
         EXPECT_EQ(Quads(sent).size(), c.quads) << "mode " << c.mode << " y " << c.y << " h " << c.h;
         EXPECT_EQ(sent.lines.size(), c.lines) << "mode " << c.mode << " y " << c.y << " h " << c.h;
     }
     // Mode 3, y = h: one line on that row from the left edge to within 15
     // pixels of w.
-    const Sent one = CaptureWide([] { fx::DrawMask(3, 0, 40, 300, 40, 1, 1, 1, 1, 0); });
+    const cfg::MaskBlock row40 = {.on = 1, .mode = 3, .y = 40, .w = 300, .h = 40, .red = 1, .green = 1, .blue = 1, .alpha = 1};
+    const Sent one = CaptureWide([&] { fx::DrawMask(row40); });
     ASSERT_EQ(one.lines.size(), 1u);
     EXPECT_FLOAT_EQ(one.lines[0][0].x, 0);
     EXPECT_NEAR(one.lines[0][0].y, 40, 1e-3);
@@ -143,7 +148,9 @@ TEST_F(FlatEffectsTest, MaskRowsAndEdgesBeyondTheScreen) {
         {3, 700, INT32_MAX, 0, 0},              {3, INT32_MIN, -3, 0, 0},
     };
     for (const Case& c : cases) {
-        const Sent sent = CaptureWide([&] { fx::DrawMask(c.mode, 0, c.y, INT32_MAX, c.h, 1, 1, 1, 1, 0); });
+        const cfg::MaskBlock mask = {.on = 1, .mode = c.mode, .y = c.y, .w = INT32_MAX, .h = c.h,
+                                     .red = 1, .green = 1, .blue = 1, .alpha = 1};
+        const Sent sent = CaptureWide([&] { fx::DrawMask(mask); });
         EXPECT_EQ(sent.lines.size(), c.lines) << "mode " << c.mode << " y " << c.y << " h " << c.h;
         if (!sent.lines.empty()) {
             EXPECT_NEAR(sent.lines[0][0].y, c.firstRow, 1e-3) << "mode " << c.mode << " y " << c.y;
@@ -151,7 +158,10 @@ TEST_F(FlatEffectsTest, MaskRowsAndEdgesBeyondTheScreen) {
     }
     // A box from x = 100 over a width of INT32_MAX reaches to the right,
     // not round to the left.
-    const Sent box = CaptureWide([] { fx::DrawMask(1, 100, 100, INT32_MAX, 50, 1, 1, 1, 1, 0); });
+    const Sent box = CaptureWide([] {
+        fx::DrawMask({.on = 1, .mode = 1, .x = 100, .y = 100, .w = INT32_MAX, .h = 50, .red = 1, .green = 1, .blue = 1,
+                      .alpha = 1});
+    });
     ASSERT_FALSE(box.polygons.empty());
     for (const auto& polygon : box.polygons) EXPECT_NEAR(MinX(polygon), 100, 1e-3);
 }
@@ -159,54 +169,47 @@ TEST_F(FlatEffectsTest, MaskRowsAndEdgesBeyondTheScreen) {
 // Without blending, mode 2 draws an opaque box and a white frame whatever
 // the alpha.
 TEST_F(FlatEffectsTest, MaskBoxIgnoresAlphaWithoutBlending) {
-    fx::DrawMask(2, 100, 100, 200, 100, 0.0f, 0.0f, 1.0f, 0.0f, 0);
+    fx::DrawMask({.on = 1, .mode = 2, .x = 100, .y = 100, .w = 200, .h = 100, .blue = 1.0f, .alpha = 0.0f});
     EXPECT_EQ(ReadScreenPixel(200, 150), Rgb(0, 0, 255));
     EXPECT_EQ(ReadScreenPixel(200, 100), Rgb(255, 255, 255));
     EXPECT_EQ(ReadScreenPixel(100, 150), Rgb(255, 255, 255));
     EXPECT_EQ(ReadScreenPixel(200, 250), 0u);
 }
 
-// The wave phase K of mode 3, modulo 360, from the right ends of its lines
-// over rows 0 ... 358 with w = 400: K is always an even number of degrees,
-// and only one such K gives round(15 sin(K + sin K + 2 row)) + 400 on (nearly)
-// every row.
-int WaveK(const Sent& sent) {
+// The right ends of a mode-3 mask's lines with w = 400 follow
+// round(15 sin(K + sin K + 2 row)) + 400, K the phase after the draw; the
+// ends are compared in doubles, so a rounding tie may land one pixel away.
+void ExpectCurtainAtPhase(const Sent& sent, float k) {
     const double radians = 3.14159265358979 / 180;
-    int best = -1;
-    size_t fewest = sent.lines.size() + 1;
-    for (int k = 0; k < 360; k += 2) {
-        size_t mismatches = 0;
-        for (const auto& line : sent.lines) {
-            const double row = std::lround(line[0].y);
-            const double phase = k + std::sin(k * radians) + 2 * row;
-            if (std::lround(15 * std::sin(phase * radians) + 400) != std::lround(line[1].x)) ++mismatches;
-        }
-        if (mismatches < fewest) {
-            fewest = mismatches;
-            best = k;
-        }
+    ASSERT_EQ(sent.lines.size(), 180u);   // rows 0, 2, ... 358
+    for (const auto& line : sent.lines) {
+        const double row = std::lround(line[0].y);
+        const double phase = k + std::sin(k * radians) + 2 * row;
+        EXPECT_NEAR(std::lround(line[1].x), std::lround(15 * std::sin(phase * radians) + 400), 1) << "row " << row;
     }
-    EXPECT_LT(fewest, sent.lines.size() / 10) << "no phase fits";
-    return best;
 }
-int PhaseStep(int from, int to) { return ((to - from) % 360 + 360) % 360; }
 
-// K is shared by both masks: with both waving it moves 4 degrees a frame
-// (2 per mode-3 mask), 6 with one mode-3 and one mode-4 mask.
+// K is shared by both masks: a mode-3 mask adds 2, a mode-4 mask 4 and a
+// box nothing, whichever of the two masks draws; the curtain waves at the
+// phase it leaves.
 TEST_F(FlatEffectsTest, MasksShareTheirWavePhase) {
-    auto mask3 = [] { return CaptureWide([] { fx::DrawMask(3, 0, 0, 400, 358, 1, 1, 1, 1, 0); }); };
-    const int start = WaveK(mask3());
-    const int alone = WaveK(mask3());
-    fx::DrawMask(3, 0, 0, 0, 0, 0, 0, 0, 0, 0);   // the other mask of the frame
-    const int both = WaveK(mask3());
-    fx::DrawMask(4, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const int mixed = WaveK(mask3());
-    fx::DrawMask(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);   // a box does not move it
-    const int box = WaveK(mask3());
-    EXPECT_EQ(PhaseStep(start, alone), 2);
-    EXPECT_EQ(PhaseStep(alone, both), 4);
-    EXPECT_EQ(PhaseStep(both, mixed), 6);
-    EXPECT_EQ(PhaseStep(mixed, box), 2);
+    const cfg::MaskBlock curtain = {.on = 1, .mode = 3, .w = 400, .h = 358, .red = 1, .green = 1, .blue = 1, .alpha = 1};
+    const cfg::MaskBlock otherCurtain = {.on = 1, .mode = 3};
+    const cfg::MaskBlock band = {.on = 1, .mode = 4};
+    const cfg::MaskBlock box = {.on = 1, .mode = 1};
+    fx::ResetMasks();
+    const struct {
+        const cfg::MaskBlock* mask;
+        float phaseK;   // after the draw
+    } steps[] = {
+        {&curtain, 2}, {&curtain, 4}, {&otherCurtain, 6}, {&curtain, 8}, {&band, 12},
+        {&curtain, 14}, {&box, 14}, {&curtain, 16},
+    };
+    for (const auto& step : steps) {
+        const Sent sent = CaptureWide([&] { fx::DrawMask(*step.mask); });
+        EXPECT_EQ(fx::Masks().phaseK, step.phaseK);
+        if (step.mask == &curtain) ExpectCurtainAtPhase(sent, fx::Masks().phaseK);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +217,11 @@ TEST_F(FlatEffectsTest, MasksShareTheirWavePhase) {
 
 // The rows of the lines a copper draw sends, in order.
 std::vector<int> CopperRows(int32_t mode, float thickness, int32_t borders) {
-    const Sent sent = CaptureWide([&] { fx::DrawCopper(mode, thickness, 1, 1, 1, borders, 100, 200, 300, 400, 1, 1, 1); });
+    const Sent sent = CaptureWide([&] {
+        fx::DrawCopper({.on = 1, .mode = mode, .thickness = thickness, .speedR = 1, .speedG = 1, .speedB = 1,
+                        .borders = borders, .y1 = 100, .y2 = 200, .y3 = 300, .y4 = 400, .borderR = 1, .borderG = 1,
+                        .borderB = 1});
+    });
     std::vector<int> rows;
     for (const auto& line : sent.lines) rows.push_back(int(std::lround(line[0].y)));
     return rows;
@@ -253,13 +260,14 @@ TEST_F(FlatEffectsTest, CopperBarRowsForThicknessFive) {
 // channel whose speed is not positive stays black, and negative halves of
 // the waves are clamped to 0.
 TEST_F(FlatEffectsTest, CopperSegmentsAndChannels) {
-    const Sent mode1 = CaptureWide([] { fx::DrawCopper(1, 5, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); });
+    const Sent mode1 = CaptureWide([] { fx::DrawCopper({.on = 1, .mode = 1, .thickness = 5, .speedR = 1}); });
     ASSERT_EQ(mode1.lines.size(), 42u);
     EXPECT_NEAR(mode1.lines[40][0].x, 800, 1e-3);
     EXPECT_NEAR(mode1.lines[40][1].x, 840, 1e-3);
 
     for (int frame = 0; frame < 40; ++frame) {
-        const Sent sent = CaptureWide([] { fx::DrawCopper(3, 5, 7, 0, -3, 0, 300, 0, 0, 0, 0, 0, 0); });
+        const Sent sent = CaptureWide(
+            [] { fx::DrawCopper({.on = 1, .mode = 3, .thickness = 5, .speedR = 7, .speedB = -3, .y1 = 300}); });
         ASSERT_EQ(sent.lines.size(), 41u);
         EXPECT_NEAR(sent.lines[40][1].x, 820, 1e-3);
         for (const auto& line : sent.lines) {
@@ -268,6 +276,23 @@ TEST_F(FlatEffectsTest, CopperSegmentsAndChannels) {
             EXPECT_EQ(line[0].blue, 0.0f);
         }
     }
+}
+
+// The colour phases step by their speeds after the bars are placed and go
+// back to 0 once above 360; a negative speed lets a phase fall without
+// bound. Mode 1 moves red only.
+TEST_F(FlatEffectsTest, CopperPhasesWrapUpwardOnly) {
+    fx::Copper() = {.phaseR = 358, .phaseG = 10, .phaseB = -500};
+    fx::DrawCopper({.on = 1, .mode = 3, .thickness = 5, .speedR = 3, .speedG = 2, .speedB = -7, .y1 = 300});
+    EXPECT_EQ(fx::Copper().phaseR, 0.0f);   // 361
+    EXPECT_EQ(fx::Copper().phaseG, 12.0f);
+    EXPECT_EQ(fx::Copper().phaseB, -507.0f);
+    fx::DrawCopper({.on = 1, .mode = 1, .thickness = 5, .speedR = 1, .speedG = 9, .speedB = 9});
+    EXPECT_EQ(fx::Copper().phaseR, 1.0f);
+    EXPECT_EQ(fx::Copper().phaseG, 12.0f);
+    EXPECT_EQ(fx::Copper().phaseB, -507.0f);
+    fx::ResetCopper();
+    EXPECT_EQ(fx::Copper().phaseR + fx::Copper().phaseG + fx::Copper().phaseB, 0.0f);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "effects/overlay/overlay.h"
+#include "effects/effects.h"
 #include "render/gl.h"
 #include "render/primitives.h"
 
@@ -13,14 +13,7 @@ namespace fx {
 
 namespace {
 
-// Phases, degrees, 0 at start, advanced only by the modes that use them.
-float gPhaseS = 0.0f;    // background phase (modes 5-11)
-float gPhaseS2 = 0.0f;   // plasma phases (modes 10, 11)
-float gPhaseS3 = 0.0f;
-// The bar phases b[0 ... 9], degrees, 36 i at start (entry 10 is never used).
-constexpr std::array<float, 11> kBarPhaseStart = {0, 36, 72, 108, 144, 180, 216, 252, 288, 324, 0};
-std::array<float, 11> gBarPhase = kBarPhaseStart;
-
+BackgroundState gBack{};   // see BackgroundState; written by DrawBackground
 
 // The whole image over the screen.
 void Image(uint32_t texture) { gfx::DrawSprite(texture, 0, 0, 800, 600, 0, 1, 1, 1, 1); }
@@ -40,38 +33,41 @@ void Tile(uint32_t texture, int32_t x, int32_t y) { gfx::DrawSprite(texture, flo
 void Plasma(bool variantB) {
     using gfx::CosDeg;
     using gfx::SinDeg;
+    float& phaseS = gBack.phaseS;
+    float& phaseS2 = gBack.phaseS2;
+    float& phaseS3 = gBack.phaseS3;
     if (variantB) {
-        gPhaseS2 = gPhaseS2 + 4;
-        gPhaseS = gPhaseS + std::fabs(SinDeg(gPhaseS2) / 3);
+        phaseS2 = phaseS2 + 4;
+        phaseS = phaseS + std::fabs(SinDeg(phaseS2) / 3);
     } else {
-        gPhaseS2 = gPhaseS2 + SinDeg(gPhaseS) + 4;
-        gPhaseS = gPhaseS + std::fabs(SinDeg(gPhaseS2) / 2);
+        phaseS2 = phaseS2 + SinDeg(phaseS) + 4;
+        phaseS = phaseS + std::fabs(SinDeg(phaseS2) / 2);
     }
-    gPhaseS3 = gPhaseS3 + std::fabs(SinDeg(gPhaseS2) / 4);
-    gfx::WrapDegrees(gPhaseS);
-    gfx::WrapDegrees(gPhaseS3);
-    gfx::WrapDegrees(gPhaseS2);
+    phaseS3 = phaseS3 + std::fabs(SinDeg(phaseS2) / 4);
+    gfx::WrapDegrees(phaseS);
+    gfx::WrapDegrees(phaseS3);
+    gfx::WrapDegrees(phaseS2);
 
     gfx::BlendAddAlpha();
     glPointSize(variantB ? 10.0f : 4.0f);   // left as set
     glBegin(GL_POINTS);
         for (int32_t x = 0; x <= 800; x += 4) {
-            gPhaseS += 0.01f;
+            phaseS += 0.01f;
             const float fx = float(x);
             for (int32_t y = 0; y <= 400; y += 4) {
                 const float fy = float(y);
                 if (!variantB) {
-                    glColor4f(1 - std::fabs(CosDeg(gPhaseS3 + fx + gPhaseS2) + SinDeg(fy + gPhaseS)), 0,
-                              1 - std::fabs(CosDeg(gPhaseS3 + fy + gPhaseS2) + SinDeg(fx + gPhaseS3)), 1);
+                    glColor4f(1 - std::fabs(CosDeg(phaseS3 + fx + phaseS2) + SinDeg(fy + phaseS)), 0,
+                              1 - std::fabs(CosDeg(phaseS3 + fy + phaseS2) + SinDeg(fx + phaseS3)), 1);
                     glVertex2i(x, y + 100);
                 } else {
-                    glColor4f(std::fabs(CosDeg(gPhaseS3 + fx + gPhaseS2) + SinDeg(fy + gPhaseS)), 0.3f,
-                              1 - std::fabs(CosDeg(gPhaseS3 + fy + gPhaseS2) + SinDeg(fx + gPhaseS3)), 0.4f);
+                    glColor4f(std::fabs(CosDeg(phaseS3 + fx + phaseS2) + SinDeg(fy + phaseS)), 0.3f,
+                              1 - std::fabs(CosDeg(phaseS3 + fy + phaseS2) + SinDeg(fx + phaseS3)), 0.4f);
                     // Displacements truncate toward zero.
-                    int32_t px = x + int32_t(40.0 * double(SinDeg(fy + gPhaseS)));
+                    int32_t px = x + int32_t(40.0 * double(SinDeg(fy + phaseS)));
                     if (px > 800) px -= 800;
                     if (px < 0) px += 800;
-                    int32_t py = y + int32_t(20.0 * double(CosDeg(fy + gPhaseS3)));
+                    int32_t py = y + int32_t(20.0 * double(CosDeg(fy + phaseS3)));
                     if (py > 400) py -= 400;
                     if (py < 0) py += 400;
                     glVertex2i(px, py + 100);
@@ -94,15 +90,13 @@ void CopyRows() {
 
 }  // namespace
 
-void ResetBackground() {
-    gPhaseS = gPhaseS2 = gPhaseS3 = 0.0f;
-    gBarPhase = kBarPhaseStart;
-}
+BackgroundState& Background() { return gBack; }
+void ResetBackground() { gBack = {}; }
 
-// spare1 ... spare4 are passed by the driver and read by no mode.
-void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t texture) {
-    float* b = gBarPhase.data();
-    switch (mode) {
+void DrawBackground(const cfg::BackBlock& block, uint32_t texture) {
+    float& phaseS = gBack.phaseS;
+    float* b = gBack.barPhase.data();
+    switch (block.mode) {
     case 1:
         Image(texture);
         break;
@@ -124,17 +118,17 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
         break;
     case 5:   // bar i swings i times as fast as S; bar 0 (alpha 0) is cut by the alpha test
         Image(texture);
-        gPhaseS += 1;
-        gfx::WrapDegrees(gPhaseS);
+        phaseS += 1;
+        gfx::WrapDegrees(phaseS);
         for (int32_t i = 0; i <= 8; ++i) {
             const float shade = float(i) / 10;
-            Bar(300 + 40 * gfx::SinDeg(gPhaseS * float(i)), 20, shade, shade, shade, shade);
+            Bar(300 + 40 * gfx::SinDeg(phaseS * float(i)), 20, shade, shade, shade, shade);
         }
         break;
     case 6:
         Image(texture);
-        gPhaseS += 1;
-        gfx::WrapDegrees(gPhaseS);
+        phaseS += 1;
+        gfx::WrapDegrees(phaseS);
         gfx::BlendAddAlpha();
         for (int32_t i = 0; i <= 9; ++i) {
             b[i] += 1;
@@ -145,29 +139,29 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
         break;
     case 7:
         Image(texture);
-        gPhaseS += 1;
-        gfx::WrapDegrees(gPhaseS);
+        phaseS += 1;
+        gfx::WrapDegrees(phaseS);
         for (int32_t i = 0; i <= 9; ++i) {
             b[i] += 1;
             gfx::WrapDegrees(b[i]);
             const float shade = float(i) / 10;
-            Bar(300 + 200 * gfx::SinDeg(gPhaseS) + 40 * gfx::SinDeg(b[i]), 20, shade, shade, shade, shade);
+            Bar(300 + 200 * gfx::SinDeg(phaseS) + 40 * gfx::SinDeg(b[i]), 20, shade, shade, shade, shade);
         }
         break;
     case 8:   // the bar phases are wrapped but not advanced
         Image(texture);
-        gPhaseS += 1;
-        gfx::WrapDegrees(gPhaseS);
+        phaseS += 1;
+        gfx::WrapDegrees(phaseS);
         for (int32_t i = 0; i <= 9; ++i) {
             gfx::WrapDegrees(b[i]);
             const float shade = float(i) / 10;
-            Bar(300 + 200 * gfx::SinDeg(gPhaseS) + 40 * gfx::SinDeg(b[i]), 20, b[i] / 360, shade, b[i] / 360, shade);
+            Bar(300 + 200 * gfx::SinDeg(phaseS) + 40 * gfx::SinDeg(b[i]), 20, b[i] / 360, shade, b[i] / 360, shade);
         }
         break;
     case 9:   // bars slide down from y = 0 to 720 and restart at the top
         Image(texture);
-        gPhaseS += 1;
-        gfx::WrapDegrees(gPhaseS);
+        phaseS += 1;
+        gfx::WrapDegrees(phaseS);
         gfx::BlendAddAlpha();
         for (int32_t i = 0; i <= 9; ++i) {
             b[i] += 1;
@@ -191,10 +185,6 @@ void DrawBackground(int32_t, int32_t, int32_t, int32_t, int32_t mode, uint32_t t
     default:
         break;
     }
-}
-
-void DrawBackground(const cfg::BackBlock& block, uint32_t texture) {
-    DrawBackground(block.spare1, block.spare2, block.spare3, block.spare4, block.mode, texture);
 }
 
 }  // namespace fx

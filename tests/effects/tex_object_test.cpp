@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effects/scene/scene.h"
+#include "effects/effects.h"
 #include "platform/platform.h"
 #include "render/primitives.h"
 #include "tests/support/scene_support.h"
@@ -42,7 +42,7 @@ TEST_F(TexObjectTest, StateAfterEveryMode) {
         glDisable(GL_TEXTURE_2D);
         SetOddModelView();
         const GlState before = QueryState();
-        fx::DrawTexObject(mode, texture, 1, 2, 40);
+        fx::DrawTexObject({.on = 1, .mode = mode, .offsetX = 1, .offsetY = 2, .distance = 40}, texture);
         const GlState after = QueryState();
         EXPECT_EQ(after.modelView, before.modelView);
         EXPECT_TRUE(after.texture);
@@ -74,7 +74,7 @@ TEST_F(TexObjectTest, PiecesDrawnPerMode) {
                  {7, 2},  {8, 60}, {9, 1}, {10, 1},     {0, 0},      {11, 0}};
     for (const auto& c : cases) {
         SeeEverything();
-        const Drawn drawn = CaptureWindow([&] { fx::DrawTexObject(c.mode, 0, 0, 0, 40); });
+        const Drawn drawn = CaptureWindow([&] { fx::DrawTexObject({.on = 1, .mode = c.mode, .distance = 40}, 0); });
         EXPECT_EQ(drawn.polygons.size(), c.quads * perQuad) << "mode " << c.mode;
     }
 }
@@ -84,7 +84,7 @@ TEST_F(TexObjectTest, PiecesDrawnPerMode) {
 // degree on its first frame.
 TEST_F(TexObjectTest, CubeFrontFaceShowsThePictureAQuarterTurnAnticlockwise) {
     const uint32_t texture = QuadrantTexture(16, true);
-    fx::DrawTexObject(1, texture, 0, 0, 20);   // face 15 units ahead, 428 pixels high
+    fx::DrawTexObject({.on = 1, .mode = 1, .distance = 20}, texture);   // face 15 units ahead, 428 pixels high
     EXPECT_EQ(ReadQuarters(400, 300, 200), (Quarters{kGreen, kWhite, kRed, kBlue}));
 }
 
@@ -94,7 +94,7 @@ TEST_F(TexObjectTest, CubeFrontFaceShowsThePictureAQuarterTurnAnticlockwise) {
 TEST_F(TexObjectTest, PlaneShowsThePictureUpright) {
     const uint32_t texture = QuadrantTexture(16, true);
     const float half = 125.0f / 14.0f;
-    fx::DrawTexObject(9, texture, -half, -half, -100);
+    fx::DrawTexObject({.on = 1, .mode = 9, .offsetX = -half, .offsetY = -half, .distance = -100}, texture);
     EXPECT_EQ(ReadQuarters(400, 300, 180), (Quarters{kRed, kGreen, kBlue, kWhite}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(TexObjectTest, WallIsDrawnWithoutFog) {
         gfx::ClearScreen();
         Begin3DPass();
         fx::TexObject() = {};
-        fx::DrawTexObject(mode, texture, -half, -half, 100);
+        fx::DrawTexObject({.on = 1, .mode = mode, .offsetX = -half, .offsetY = -half, .distance = 100}, texture);
         EXPECT_EQ(ReadScreenPixel(390, 290), kRed) << "mode " << mode;
     }
 }
@@ -127,7 +127,7 @@ TEST_F(TexObjectTest, AngleRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " T " << c.t);
         fx::TexObject() = {c.t, c.u};
-        fx::DrawTexObject(c.mode, 0, 0, 0, 40);
+        fx::DrawTexObject({.on = 1, .mode = c.mode, .distance = 40}, 0);
         EXPECT_NEAR(fx::TexObject().angleT, c.endT, 1e-3f);
         EXPECT_NEAR(fx::TexObject().angleU, c.endU, 1e-4f);
     }
@@ -137,7 +137,7 @@ TEST_F(TexObjectTest, AngleRules) {
     ring[2] = 72;
     ring[9] = 0;
     ring[10] = 0;
-    fx::DrawTexObject(8, 0, 0, 0, 40);
+    fx::DrawTexObject({.on = 1, .mode = 8, .distance = 40}, 0);
     EXPECT_EQ(ring[0], 359);
     EXPECT_EQ(ring[1], 0);
     EXPECT_EQ(ring[2], 75);
