@@ -45,7 +45,6 @@ constexpr uint32_t kBlockBytes = kBlockFrames * plat::kAudioFrameBytes;   // 4,0
 constexpr uint32_t kRingFrames = kRingBlocks * kBlockFrames;
 constexpr uint32_t kPollMs = 5;
 constexpr uint32_t kUnity = 1u << kGainShift;
-constexpr uint32_t kFileCacheBytes = 8192;
 
 // Output gain per master volume level: round(32768 x 10^((i - 25) / 10)),
 // 2 dB steps below unity; level 0 is 1 (almost silent, never muted).
@@ -93,30 +92,8 @@ std::atomic<uint32_t> gTitle[6];      // 24 title bytes, little-endian words; re
 // The ring: written by the fill behind the device's play position, read by
 // the device (see platform/audio.h for why frames are atomic words).
 std::atomic<uint32_t> gRing[kRingFrames];
-// The music clock (ReadMusicClock). Row marks: every row start the fill
-// meets, stamped with its output frame, in a ring that the fill writes and
-// any thread reads. At most about 3 rows start in a block (speed 1 at 255
-// BPM: 470 frames a row) and at most 17 blocks lie between the fill and the
-// listener, so 256 marks hold every row that can still be heard.
-constexpr uint32_t kRowMarks = 256;
-struct RowMark {
-    std::atomic<uint64_t> frame;      // output frame of the row's first sample
-    std::atomic<uint32_t> position;   // row + order x 65,536
-};
-RowMark gRowMarks[kRowMarks];
-// Mark n lives in gRowMarks[n % 256]. The fill counts a mark as begun
-// before it writes its words and as done after; a reader that finds a mark
-// begun again after reading it (a release fence in the fill, an acquire
-// fence in the reader) knows its words may be torn and drops it. Written by
-// the fill; reset while no fill runs (load, release).
-std::atomic<uint64_t> gMarksBegun{0};
-std::atomic<uint64_t> gMarksDone{0};
 // Output frames filled since the load (paused blocks count): the fill only.
 uint64_t gFramesFilled = 0;
-// The frame being heard: written by whoever knows the output's position
-// (the audio thread after each poll, TopUpMusic, RenderBlock). A word on
-// its own, so relaxed.
-std::atomic<uint64_t> gHeardFrame{0};
 
 // The pushed feed (StartMusic where no thread can run): host thread only.
 constexpr uint32_t kPushAheadFrames = plat::kAudioRate * 150 / 1000;   // 150 ms
@@ -127,87 +104,7 @@ int16_t gPushBlock[kBlockFrames * 2];   // left, right, ... of one block
 // Mix buffer: 1,024 frames of left and right sums. During a load the same
 // 8,192 bytes cache the file source's current block.
 int32_t gMix[kBlockFrames * 2];
-static_assert(sizeof gMix == kFileCacheBytes);
-
-// --- Source reader (host thread, during a load) ----------------------------
-enum class SourceKind { None, Memory, File };
-SourceKind gSourceKind = SourceKind::None;
-const uint8_t* gSourceBase = nullptr;   // memory and resource sources
-uint64_t gSourceSize = 0;               // bytes; for a file, its size when opened
-int64_t gSourcePos = 0;                 // may run past the end: reads there deliver nothing
-std::FILE* gFile = nullptr;
-int64_t gCacheStart = -1;               // file offset of the cached block (multiple of 8,192); -1 none
-uint32_t gCacheBytes = 0;               // bytes of that block the file held
-
-uint8_t* FileCache() { return reinterpret_cast<uint8_t*>(gMix); }
-
-bool OpenSource(const void* source, uint32_t param, uint32_t flags) {
-    gSourcePos = 0;
-    gCacheStart = -1;
-    gCacheBytes = 0;
-    if (flags & FLAG_FROM_MEMORY) {
-        gSourceKind = SourceKind::Memory;
-        gSourceBase = static_cast<const uint8_t*>(source);
-        gSourceSize = param;
-        return true;
-    }
-    if (flags & FLAG_FROM_FILE) {
-        gFile = std::fopen(static_cast<const char*>(source), "rb");
-        if (!gFile) return false;
-        gSourceKind = SourceKind::File;
-        long size = -1;
-        if (std::fseek(gFile, 0, SEEK_END) == 0) size = std::ftell(gFile);
-        gSourceSize = size > 0 ? uint64_t(size) : 0;
-        return true;
-    }
-    // A resource: source is its name or integer identifier, param the
-    // module handle to search (0: the program itself).
-    const plat::ResourceBlob* blob =
-        plat::FindResourceBlob(static_cast<const char*>(source), reinterpret_cast<const void*>(uintptr_t(param)));
-    if (!blob) return false;
-    gSourceKind = SourceKind::Memory;
-    gSourceBase = static_cast<const uint8_t*>(blob->data);
-    gSourceSize = blob->size;
-    return true;
-}
-
-void CloseSource() {
-    if (gFile) std::fclose(gFile);
-    gFile = nullptr;
-    gSourceKind = SourceKind::None;
-    gSourceBase = nullptr;
-    gSourceSize = 0;
-}
-
-// Cached file read: the cache holds the 8,192-byte block at a multiple of
-// 8,192; bytes up to the last block boundary at or below the end of the
-// request go straight into the destination.
-void ReadFileSource(uint8_t* dest, uint32_t count) {
-    int64_t pos = gSourcePos;
-    while (count > 0) {
-        if (gCacheStart >= 0 && pos >= gCacheStart && pos < gCacheStart + gCacheBytes) {
-            uint32_t n = uint32_t(std::min<int64_t>(count, gCacheStart + gCacheBytes - pos));
-            std::memcpy(dest, FileCache() + (pos - gCacheStart), n);
-            dest += n;
-            pos += n;
-            count -= n;
-            if (count == 0) break;
-        }
-        int64_t direct = ((pos + count) & ~int64_t(kFileCacheBytes - 1)) - pos;
-        if (direct > 0) {
-            std::fseek(gFile, long(pos), SEEK_SET);
-            size_t got = std::fread(dest, 1, size_t(direct), gFile);
-            dest += direct;
-            pos += direct;
-            count -= uint32_t(direct);
-            if (got < size_t(direct) || count == 0) break;
-        }
-        gCacheStart = pos & ~int64_t(kFileCacheBytes - 1);
-        std::fseek(gFile, long(gCacheStart), SEEK_SET);
-        gCacheBytes = uint32_t(std::fread(FileCache(), 1, kFileCacheBytes, gFile));
-        if (pos >= gCacheStart + gCacheBytes) break;   // end of the file
-    }
-}
+static_assert(sizeof gMix == kSourceCacheBytes);
 
 // --- Statistics and title --------------------------------------------------
 void ClearStatistics() {
@@ -226,24 +123,11 @@ void StoreTitle(const uint8_t title[24]) {
     }
 }
 
-void ClearClock() {
-    gMarksDone.store(0, std::memory_order_relaxed);
-    gMarksBegun.store(0, std::memory_order_relaxed);
-    gHeardFrame.store(0, std::memory_order_relaxed);
+void ClearFillClock() {
+    ClearClock();
     gFramesFilled = 0;
 }
 
-// A row starts at `frameInBlock` of the block being filled (the song's
-// order and row are the new row's).
-void MarkRowStart(uint32_t frameInBlock) {
-    const uint64_t n = gMarksBegun.load(std::memory_order_relaxed);   // only the fill writes it
-    gMarksBegun.store(n + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    RowMark& mark = gRowMarks[n % kRowMarks];
-    mark.frame.store(gFramesFilled + frameInBlock, std::memory_order_relaxed);
-    mark.position.store(uint32_t(gSong.row) + uint32_t(gSong.order) * 65536u, std::memory_order_relaxed);
-    gMarksDone.store(n + 1, std::memory_order_release);
-}
 
 // Releases the device and the module and clears what the queries read.
 // Called by the host (no audio thread running) or by the audio thread that
@@ -260,7 +144,7 @@ void ReleaseSong() {
         gHeap = nullptr;
         plat::DestroyArena(heap);
         ClearStatistics();
-        ClearClock();
+        ClearFillClock();
     }
 }
 
@@ -284,7 +168,8 @@ bool FillBlock(int16_t* direct = nullptr) {
                 bool rowStart = gSong.tick == 0;
                 if (!PlayTick(gNoLoop)) return false;
                 if (rowStart) {
-                    MarkRowStart(kBlockFrames - uint32_t(framesLeft));
+                    MarkRowStart(gFramesFilled + kBlockFrames - uint32_t(framesLeft),
+                                 uint32_t(gSong.row) + uint32_t(gSong.order) * 65536u);
                     if (gRowHook)
                         gRowHook(gRowHookUser, kBlockFrames - uint32_t(framesLeft), uint32_t(gSong.order),
                                  gSong.orderTable[gSong.order & (kMaxOrders - 1)], uint32_t(gSong.row));
@@ -328,7 +213,7 @@ bool FillBlock(int16_t* direct = nullptr) {
 // the song's first block, so the frames played are the output frames heard.
 uint64_t PollDevice() {
     const uint64_t played = plat::AudioBytesPlayed(gDevice);
-    gHeardFrame.store(played / plat::kAudioFrameBytes, std::memory_order_relaxed);
+    SetHeardFrame(played / plat::kAudioFrameBytes);
     return played;
 }
 
@@ -365,12 +250,12 @@ bool LoadSong(const void* source, uint32_t param, uint32_t flags) {
     gHeap = plat::CreateArena(64 * 1024);
     if (!gHeap) return false;
     uint8_t title[24] = {};
-    bool loaded = OpenSource(source, param, flags) && LoadModule(title) != 0;
+    bool loaded = OpenSource(source, param, flags, reinterpret_cast<uint8_t*>(gMix)) && LoadModule(title) != 0;
     CloseSource();
     if (!loaded) return false;
     StoreTitle(title);
     gFillIndex = 0;
-    ClearClock();
+    ClearFillClock();
     return true;
 }
 
@@ -396,28 +281,7 @@ uint32_t StartOnOutput(const void* source, uint32_t param, uint32_t flags, plat:
 // --- Block fill steps shared with tests ---------------------------------------
 uint32_t OutputGain() { return gGain.load(std::memory_order_relaxed); }
 
-// --- Source reader and module heap (used by the loader) ----------------------
-void ReadSource(void* dest, uint32_t count) {
-    if (gSourceKind == SourceKind::File) {
-        ReadFileSource(static_cast<uint8_t*>(dest), count);
-    } else if (gSourceKind == SourceKind::Memory && gSourcePos < int64_t(gSourceSize)) {
-        uint64_t n = std::min<uint64_t>(count, gSourceSize - uint64_t(gSourcePos));
-        std::memcpy(dest, gSourceBase + gSourcePos, size_t(n));
-    }
-    gSourcePos += count;
-}
-
-void SeekSource(int32_t offset, bool relative) {
-    int64_t target = relative ? gSourcePos + offset : int64_t(offset);
-    if (target < 0) return;
-    if (gSourceKind != SourceKind::File && target > int64_t(gSourceSize)) return;
-    gSourcePos = target;
-}
-
-uint64_t SourceBytesLeft() {
-    return gSourcePos < int64_t(gSourceSize) ? gSourceSize - uint64_t(gSourcePos) : 0;
-}
-
+// --- Module heap (used by the loader) ------------------------------------------
 void* ModuleAlloc(size_t bytes) { return plat::ArenaAlloc(gHeap, bytes); }
 
 // --- Operations ---------------------------------------------------------------
@@ -487,7 +351,7 @@ uint32_t StartRender(const void* source, uint32_t param, uint32_t flags) {
 uint32_t RenderBlock(int16_t* out) {
     if (gThread || !gHeap) return 0;   // live playback, or nothing loaded
     uint32_t block = gFillIndex;
-    gHeardFrame.store(gFramesFilled, std::memory_order_relaxed);
+    SetHeardFrame(gFramesFilled);
     if (!FillBlock(out)) {
         StopModule();
         return 0;
@@ -533,33 +397,8 @@ void TopUpMusic() {
         gPushedFrames += kBlockFrames;
         ahead += kBlockFrames;
     }
-    gHeardFrame.store(gPushedFrames - std::min<uint64_t>(ahead, gPushedFrames), std::memory_order_relaxed);
+    SetHeardFrame(gPushedFrames - std::min<uint64_t>(ahead, gPushedFrames));
 }
 
-// Any thread: every word read is an atomic, and a mark the fill may have
-// been rewriting while it was read is dropped (see gMarksBegun), so the
-// answer is always a row that started at the frame it gives; it allocates
-// nothing and takes no lock, so the main thread may read it every frame
-// while the audio thread fills. A reader other than the host may mix two
-// songs' values at a start or a stop.
-MusicClock ReadMusicClock() {
-    MusicClock clock{};
-    const uint64_t heard = gHeardFrame.load(std::memory_order_relaxed);
-    const uint64_t done = gMarksDone.load(std::memory_order_acquire);
-    const uint64_t oldest = done > kRowMarks ? done - kRowMarks : 0;
-    for (uint64_t n = done; n-- > oldest;) {
-        const RowMark& mark = gRowMarks[n % kRowMarks];
-        const uint64_t frame = mark.frame.load(std::memory_order_relaxed);
-        const uint32_t position = mark.position.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (gMarksBegun.load(std::memory_order_relaxed) > n + kRowMarks) break;   // rewritten meanwhile
-        clock = {heard, frame, position >> 16, position & 0xFFFF, true};
-        if (frame <= heard) break;
-    }
-    // A listener behind every mark kept (256 rows, more than the ring and
-    // the pushed queue hold) hears the oldest one.
-    if (clock.rowFrame > clock.frame) clock.frame = clock.rowFrame;
-    return clock;
-}
 
 }  // namespace xm

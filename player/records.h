@@ -261,7 +261,12 @@ extern const SampleRecord kEmptySample;
 // module heap, fills gSong and the 24-byte title. Non-zero on success.
 int32_t LoadModule(uint8_t title[24]);
 
-// Source reader (player.cpp), installed by StartModule for the load.
+// Source reader (source.cpp), opened for a load: the source as StartModule's
+// source, param and flags name it; `cache` lends kSourceCacheBytes for file
+// reads until CloseSource. False when it cannot be opened.
+constexpr uint32_t kSourceCacheBytes = 8192;
+bool OpenSource(const void* source, uint32_t param, uint32_t flags, uint8_t* cache);
+void CloseSource();
 // ReadSource copies what the source holds at its position (bytes beyond its
 // end are not delivered: the destination keeps what it held) and advances
 // the position by the full count. SeekSource moves to offset (absolute) or
@@ -303,5 +308,16 @@ uint32_t OutputGain();
 
 // The loaded song's records, for tests and tools (valid while loaded).
 inline const SongState& Song() { return gSong; }
+
+// --- The music clock (clock.cpp) -------------------------------------------------
+// Forgets every row mark and the frame heard; while no fill runs (load,
+// release).
+void ClearClock();
+// A row started at output frame `frame` (frames filled since the load);
+// `position` is its row + order x 65,536. The fill only.
+void MarkRowStart(uint64_t frame, uint32_t position);
+// The output plays frame `frame` now: whoever knows the output's position
+// (the audio thread after each poll, TopUpMusic, RenderBlock).
+void SetHeardFrame(uint64_t frame);
 
 }  // namespace xm
