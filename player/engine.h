@@ -30,12 +30,20 @@ extern const InstrumentRecord kEmptyInstrument;
 // --- Commands (effects.cpp) ----------------------------------------------------
 // Forgets the position jump of the previous row (Bxx then Dxx in one row).
 void BeginRowCommands();
+// The volume column (subcommands.cpp).
 void RowStartVolumeColumn(ChannelTick& t);
 void TickVolumeColumn(ChannelTick& t);
 // Effects 1 ... 0x21 (row start) and 0 ... 0x1D (later ticks); Exy is folded
 // into its own 16-entry tables before dispatch; other numbers do nothing.
 void RowStartEffect(ChannelTick& t);
 void TickEffect(ChannelTick& t);
+// Exy (subcommands.cpp): `p` is the cell's parameter xy.
+void RowStartExtended(ChannelTick& t, uint8_t p);
+void TickExtended(ChannelTick& t, uint8_t p);
+// Procedures the commands share (effects.cpp).
+void ApplyVibrato(ChannelState& c);
+void TonePortamentoStep(ChannelState& c);
+void LowerPitch(ChannelState& c, int32_t amount);
 
 // --- Engine helpers the commands use (replay.cpp) --------------------------------
 // Period of a real note (semitones from C-0) with a finetune in 1/128
