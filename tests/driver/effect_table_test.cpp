@@ -72,11 +72,7 @@ TEST(EffectTable, EveryParameterBlockOnceWithConsistentPassesAndVariants) {
 }
 
 // A frame's pixels, hashed (FNV-1a over RGBA).
-uint64_t FrameHash() {
-    std::vector<uint8_t> rgba(800 * 600 * 4);
-    gfx::ReadFrame(800, 600, rgba.data());
-    return fmt::Fnv1a64(rgba.data(), rgba.size());
-}
+using testing_support::FrameHash;
 
 struct Run {
     int restartAt = 0;   // frame after which the effects restart; 0: never
@@ -131,14 +127,8 @@ TEST(EffectTable, HostedFramesAreTheIntrosFrames) {
 
     for (bool intoTarget : {false, true}) {
         SCOPED_TRACE(intoTarget ? "frame target" : "window");
-        plat::RuntimeOptions runtime;
-        runtime.offscreen = true;
-        runtime.virtualClock = true;
-        runtime.seeded = true;
-        runtime.randomSeed = 7;
         std::string why;
-        ASSERT_TRUE(plat::StartRuntime(runtime, &why)) << why;
-        ASSERT_TRUE(plat::OpenWindow("host", 800, 600, plat::WindowKind::Resizable));
+        ASSERT_TRUE(testing_support::StartHostWindow(7, &why)) << why;
         gfx::FrameTarget target;
         if (intoTarget) {
             ASSERT_TRUE(gfx::MakeFrameTarget(800, 600, &target));

@@ -17,6 +17,7 @@
 #include "render/display.h"
 #include "render/resources.h"
 #include "render/texture.h"
+#include "tests/support/offscreen_intro.h"
 
 namespace {
 
@@ -37,14 +38,8 @@ struct FieldEdit {
 class LiveEdit : public ::testing::TestWithParam<const drv::EffectEntry*> {
 protected:
     static void SetUpTestSuite() {
-        plat::RuntimeOptions runtime;
-        runtime.offscreen = true;
-        runtime.virtualClock = true;
-        runtime.seeded = true;
-        runtime.randomSeed = 7;
         std::string why;
-        ASSERT_TRUE(plat::StartRuntime(runtime, &why)) << why;
-        ASSERT_TRUE(plat::OpenWindow("live edit", 800, 600, plat::WindowKind::Resizable));
+        ASSERT_TRUE(testing_support::StartHostWindow(7, &why)) << why;
     }
     static void TearDownTestSuite() {
         plat::CloseWindow();
@@ -52,13 +47,7 @@ protected:
     }
 };
 
-uint64_t FrameHash() {
-    std::vector<uint8_t> rgba(800 * 600 * 4);
-    gfx::ReadFrame(800, 600, rgba.data());
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : rgba) hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
-}
+using testing_support::FrameHash;
 
 // The textures a run made (pictures and glyphs), so that hundreds of runs
 // in one program stay small.
