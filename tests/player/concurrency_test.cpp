@@ -61,8 +61,8 @@ void Hammer(plat::AudioOutput output, int rounds) {
         switch (random() % 8) {
             case 0: {
                 const std::vector<uint8_t>& song = random() % 2 ? shortSong : longSong;
-                uint32_t flags = xm::FLAG_FROM_MEMORY | (random() % 2 ? xm::FLAG_NO_LOOP : 0) |
-                                 (random() % 4 == 0 ? xm::FLAG_START_PAUSED : 0);
+                uint32_t flags = xm::FLAG_FROM_MEMORY | (random() % 2 ? uint32_t(xm::FLAG_NO_LOOP) : 0u) |
+                                 (random() % 4 == 0 ? uint32_t(xm::FLAG_START_PAUSED) : 0u);
                 if (random() % 3 == 0)
                     started += xm::StartMusic(song.data(), uint32_t(song.size())) != xm::MusicOutput::None;
                 else
