@@ -23,10 +23,11 @@ struct RowMark {
 };
 RowMark gRowMarks[kRowMarks];
 // Mark n lives in gRowMarks[n % 256]. The fill counts a mark as begun
-// before it writes its words and as done after; a reader that finds a mark
-// begun again after reading it (a release fence in the fill, an acquire
-// fence in the reader) knows its words may be torn and drops it. Written by
-// the fill; reset while no fill runs (load, release).
+// before it writes its words and as done after. Its words are stored with
+// release and read with acquire, so a reader that reads a word of a later
+// mark in the same place also sees that mark begun: a reader that finds the
+// place begun again after reading it knows its words may be torn and drops
+// them. Written by the fill; reset while no fill runs (load, release).
 std::atomic<uint64_t> gMarksBegun{0};
 std::atomic<uint64_t> gMarksDone{0};
 // The frame being heard: written by whoever knows the output's position
@@ -47,10 +48,9 @@ void ClearClock() {
 void MarkRowStart(uint64_t frame, uint32_t position) {
     const uint64_t n = gMarksBegun.load(std::memory_order_relaxed);   // only the fill writes it
     gMarksBegun.store(n + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     RowMark& mark = gRowMarks[n % kRowMarks];
-    mark.frame.store(frame, std::memory_order_relaxed);
-    mark.position.store(position, std::memory_order_relaxed);
+    mark.frame.store(frame, std::memory_order_release);
+    mark.position.store(position, std::memory_order_release);
     gMarksDone.store(n + 1, std::memory_order_release);
 }
 
@@ -69,9 +69,8 @@ MusicClock ReadMusicClock() {
     const uint64_t oldest = done > kRowMarks ? done - kRowMarks : 0;
     for (uint64_t n = done; n-- > oldest;) {
         const RowMark& mark = gRowMarks[n % kRowMarks];
-        const uint64_t frame = mark.frame.load(std::memory_order_relaxed);
-        const uint32_t position = mark.position.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        const uint64_t frame = mark.frame.load(std::memory_order_acquire);
+        const uint32_t position = mark.position.load(std::memory_order_acquire);
         if (gMarksBegun.load(std::memory_order_relaxed) > n + kRowMarks) break;   // rewritten meanwhile
         clock = {heard, frame, position >> 16, position & 0xFFFF, true};
         if (frame <= heard) break;
