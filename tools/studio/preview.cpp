@@ -97,7 +97,7 @@ void ApplyImageChange(PreviewState* p, const Touched& touched) {
         if (block.kind == cfg::BlockKind::Module) {
             const bool playing = p->musicPlaying;
             SummariseMusic(p);
-            if (playing || settings.music.on) StartMusic(p);
+            if (playing || cfg::BlockOn(settings, cfg::BlockId::Music)) StartMusic(p);
             continue;
         }
         for (const drv::EffectEntry& entry : drv::kEffects)
@@ -118,7 +118,7 @@ void RestartPreview(PreviewState* p) {
     drv::RestartEffects(p->seed);
     gfx::BindFrameTarget(nullptr);
     p->frame = 0;
-    if (p->musicPlaying || drv::State().settings.music.on) StartMusic(p);
+    if (p->musicPlaying || cfg::BlockOn(drv::State().settings, cfg::BlockId::Music)) StartMusic(p);
 }
 
 bool AdvancePreview(PreviewState* p, bool force) {
